@@ -1,0 +1,2 @@
+// Placed ahead of Qt's own headers on the include path of every core library.
+#error "A core library must not include a QtPrintSupport header; move this code to a ui folder."
