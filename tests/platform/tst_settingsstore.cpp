@@ -144,6 +144,8 @@ private slots:
                                             << "  both  ";
         QTest::newRow("odd key") << QStringLiteral("Software\\\"quoted\"\\ edge \\x]y\\\n\\\u00e9") << "v"
                                  << "w";
+        QTest::newRow("root key") << QString() << "AtTheRoot"
+                                  << "r";
         QTest::newRow("key like a header") << QStringLiteral("[Software]\\;comment") << "v"
                                            << "w";
     }
