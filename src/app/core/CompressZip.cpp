@@ -29,6 +29,15 @@ void WriteAll(QIODevice& destination, const char* data, qint64 size) {
     if (destination.write(data, size) != size) throw ECompressError(StreamWriteErrorText);
 }
 
+// QByteArray grows only by what a resize asks for: reserving ahead keeps a
+// run that appends block after block linear.
+void Append(QBuffer& destination, const char* data, qint64 size) {
+    QByteArray& bytes = destination.buffer();
+    const qint64 needed = destination.pos() + size;
+    if (needed > bytes.capacity()) bytes.reserve(std::max<qint64>(needed, qint64(bytes.capacity()) * 2));
+    WriteAll(destination, data, size);
+}
+
 void Empty(QBuffer& buffer) {
     buffer.buffer().clear();
     buffer.seek(0);
@@ -50,14 +59,21 @@ public:
         }
     }
 
-    QIODevice& Out() { return InPlace ? static_cast<QIODevice&>(Scratch) : Destination; }
+    QBuffer& Out() { return InPlace ? Scratch : Destination; }
+    void Write(const char* data, qint64 size) { Append(Out(), data, size); }
+    void WriteHeader(qint32 header) {
+        const qint32 stored = qToLittleEndian(header);
+        Write(reinterpret_cast<const char*>(&stored), sizeof stored);
+    }
 
     // The stream keeps its old content until here, so a failed run in place
     // loses nothing.
     void Finish() {
-        if (!InPlace) return;
-        Scratch.close();
-        Destination.buffer() = std::move(Scratch.buffer());
+        if (InPlace) {
+            Scratch.close();
+            Destination.buffer() = std::move(Scratch.buffer());
+        }
+        Destination.buffer().squeeze(); // the room reserved ahead
         Destination.seek(Destination.size());
     }
 
@@ -140,11 +156,11 @@ void TCompAlgo_Zip::Compress(QIODevice& source, QBuffer& destination, qint32 cou
                 compress2(reinterpret_cast<Bytef*>(output.data()), &packedSize,
                           reinterpret_cast<const Bytef*>(input.constData()), uLong(n), ZipLevel());
             if (result == Z_OK && qint64(packedSize) < n) {
-                WriteBlockHeader(run.Out(), MakeBlockHeader(true, qint32(packedSize)));
-                WriteAll(run.Out(), output.constData(), qint64(packedSize));
+                run.WriteHeader(MakeBlockHeader(true, qint32(packedSize)));
+                run.Write(output.constData(), qint64(packedSize));
             } else if (result == Z_OK || result == Z_BUF_ERROR) {
-                WriteBlockHeader(run.Out(), MakeBlockHeader(false, qint32(n)));
-                WriteAll(run.Out(), input.constData(), n);
+                run.WriteHeader(MakeBlockHeader(false, qint32(n)));
+                run.Write(input.constData(), n);
             } else {
                 throw ECompressError(CannotCompressText);
             }
@@ -181,9 +197,9 @@ void TCompAlgo_Zip::Decompress(QIODevice& source, QBuffer& destination, qint32 c
                     uncompress(reinterpret_cast<Bytef*>(output.data()), &restoredSize,
                                reinterpret_cast<const Bytef*>(input.constData()), uLong(length));
                 if (result != Z_OK) throw ECompressError(CannotUncompressText);
-                WriteAll(run.Out(), output.constData(), qint64(restoredSize));
+                run.Write(output.constData(), qint64(restoredSize));
             } else {
-                WriteAll(run.Out(), input.constData(), length);
+                run.Write(input.constData(), length);
             }
             done += length + 4;
         }
@@ -210,8 +226,12 @@ void DecompressStream(QIODevice& source, QBuffer& destination) {
         EnsureOpen(destination, QIODevice::ReadWrite);
         if (!source.seek(0)) throw ECompressReadError();
         Empty(destination);
-        const QByteArray bytes = source.readAll();
-        WriteAll(destination, bytes.constData(), bytes.size());
+        if (const QBuffer* buffer = qobject_cast<const QBuffer*>(&source)) {
+            destination.buffer() = buffer->data(); // shared until one of them changes
+        } else {
+            const QByteArray bytes = source.readAll();
+            WriteAll(destination, bytes.constData(), bytes.size());
+        }
     }
     EnsureOpen(destination, QIODevice::ReadWrite);
     const qint64 size = destination.size();
