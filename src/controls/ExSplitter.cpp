@@ -285,7 +285,7 @@ void TExSplitter::SetCollapsed(bool value) {
             ResizeNeighbour(CollapsedSize);
         } else {
             int size = FSavedSize;
-            if (isVisible()) {
+            if (isVisible() || testAttribute(Qt::WA_Resized)) {
                 // The window may have shrunk since the collapse: the saved
                 // size then takes only the room that the pane across the bar
                 // can give up, so nothing is pushed out of the splitter.

@@ -33,10 +33,9 @@ public:
     // neighbour; other handles of the splitter behave as plain handles.
     bool IsBar() const;
 
-    // The grip in the handle's coordinates (exclusive right and bottom are
-    // those of QRect's width and height): the middle fifth of the bar, one
-    // pixel in from each side across it. Mouse tests use GripHitRect, the
-    // grip grown by 2 pixels on every side.
+    // The grip in the handle's coordinates: the middle fifth of the bar's
+    // length, one pixel in from each side across it. Mouse tests use
+    // GripHitRect, the grip grown by 2 pixels on every side.
     QRect GripRect() const;
     QRect GripHitRect() const;
     // A one-pixel frame is drawn around the grip while the splitter's colour
@@ -92,9 +91,11 @@ public:
     int CollapsedSize = 1;
     bool Collapsed() const { return FCollapsed; }
     // Collapsing keeps the neighbour's size in SavedSize and shrinks it to
-    // CollapsedSize; opening gives SavedSize back, or as much of it as the
-    // splitter still has room for when it shrank meanwhile. Emits Moved,
-    // also without a neighbour; nothing happens when the state is unchanged.
+    // CollapsedSize, where it stays while the splitter is resized; opening
+    // gives SavedSize back, or as much of it as the pane across the bar can
+    // give up when the splitter shrank meanwhile. Emits Moved, also without a
+    // neighbour; nothing happens when the state is unchanged. Sizes are only
+    // real once the splitter has been laid out: set the state after that.
     void SetCollapsed(bool value);
     int SavedSize() const { return FSavedSize; }
     int DragStartSize() const { return FDragStartSize; }
