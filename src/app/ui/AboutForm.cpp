@@ -1,6 +1,7 @@
 #include "AboutForm.h"
 
 #include "app/core/MakerInfo.h"
+#include "app/ui/DialogResources.h"
 #include "app/ui/ModalRunner.h"
 
 #include <QDesktopServices>
@@ -47,6 +48,7 @@ QLabel* WrappedLabel(const QString& text) {
 } // namespace
 
 TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
+    EnsureDialogResources();
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Orvelle - About"));

@@ -1,6 +1,7 @@
 #include "AppTipForm.h"
 
 #include "app/core/TipsFile.h"
+#include "app/ui/DialogResources.h"
 #include "app/ui/HelpViewer.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRunner.h"
@@ -24,6 +25,7 @@ QFont VerdanaFont(int pointSize, bool bold = false) {
 } // namespace
 
 TAppTipForm::TAppTipForm(QWidget* parent, const QString& tipsFile) : QDialog(parent) {
+    EnsureDialogResources();
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Orvelle - Tips"));

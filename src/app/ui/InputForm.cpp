@@ -1,6 +1,7 @@
 #include "InputForm.h"
 
 #include "app/core/HelpTopics.h"
+#include "app/ui/DialogResources.h"
 #include "app/ui/HelpViewer.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRunner.h"
@@ -52,6 +53,7 @@ QString UnencodableCharacters(const QString& text) {
 } // namespace
 
 TInputForm::TInputForm(QWidget* parent) : QDialog(parent) {
+    EnsureDialogResources();
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     QFont verdana(QStringLiteral("Verdana"));

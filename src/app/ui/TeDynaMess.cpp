@@ -1,5 +1,6 @@
 #include "TeDynaMess.h"
 
+#include "app/ui/DialogResources.h"
 #include "app/ui/HelpViewer.h"
 #include "app/ui/WinColor.h"
 
@@ -54,6 +55,7 @@ QPushButton* MakeAnswerButton(QWidget* parent, const char* name, const QString& 
 } // namespace
 
 TteDynaMess::TteDynaMess(QWidget* parent) : QDialog(parent) {
+    EnsureDialogResources();
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setFont(VerdanaFont(8));
@@ -205,7 +207,10 @@ QString TteDynaMess::Message() const {
 
 void TteDynaMess::FitMessage() {
     // How much taller than its place the message needs to be, and how much
-    // the screen lets the window grow.
+    // the screen lets the window grow. The label measures no narrower than
+    // its minimum width, so the size set last time is undone first.
+    MessageLabel->setMinimumSize(0, 0);
+    MessageLabel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const int needed = MessageLabel->heightForWidth(MessageRect.width());
     int grow = qMax(0, needed - MessageRect.height());
     int maxGrow = grow;
