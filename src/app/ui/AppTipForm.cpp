@@ -63,6 +63,8 @@ TAppTipForm::TAppTipForm(QWidget* parent, const QString& tipsFile) : QDialog(par
     Memo1->setReadOnly(true);
     Memo1->setFont(VerdanaFont(10));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     CheckBox1 = new QCheckBox(QStringLiteral("Do not show this window on startup"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
