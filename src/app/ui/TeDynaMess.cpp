@@ -197,12 +197,18 @@ void TteDynaMess::SetKind(TMessageKind kind) {
 }
 
 void TteDynaMess::SetMessage(const QString& text) {
-    MessageLabel->setText(text);
+    MessageText = text;
+    // Callers break lines the Windows way, with CR LF or a lone CR; the label
+    // breaks them at LF only.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(u'\r', u'\n');
+    MessageLabel->setText(shown);
     FitMessage();
 }
 
 QString TteDynaMess::Message() const {
-    return MessageLabel->text();
+    return MessageText;
 }
 
 void TteDynaMess::FitMessage() {

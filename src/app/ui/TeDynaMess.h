@@ -26,6 +26,7 @@ public:
     void SetKind(TMessageKind kind);
     TMessageKind Kind() const { return MessageKind; }
     // The message; the window grows to show it whole where the screen allows.
+    // Message() gives it back as it was set.
     void SetMessage(const QString& text);
     QString Message() const;
 
@@ -67,4 +68,5 @@ private:
     void FitMessage();
 
     TMessageKind MessageKind = mkInformation;
+    QString MessageText;
 };

@@ -229,6 +229,13 @@ void TestMessageBoxes::longMessageGrowsTheWindow() {
         QVERIFY(button->geometry().bottom() < box.height());
     }
 
+    // Lines broken the Windows way break in the label too.
+    TteDynaMess crlfBox;
+    crlfBox.SetMessage("The URL, \r\nhttp://a.example/\r\nis already in this folder.");
+    QCOMPARE(crlfBox.MessageLabel->text(),
+             QString("The URL, \nhttp://a.example/\nis already in this folder."));
+    QCOMPARE(crlfBox.Message(), QString("The URL, \r\nhttp://a.example/\r\nis already in this folder."));
+
     // A short message keeps the design size.
     TteDynaMess shortBox;
     shortBox.SetMessage("Short.");
