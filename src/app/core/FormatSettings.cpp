@@ -28,6 +28,12 @@ QString QuoteLiteral(const QString& text) {
     return quote + text + quote;
 }
 
+// Blanks and invisible marks (such as the right-to-left mark some locales
+// put beside their separators) never count as a separator.
+bool IsIgnorable(QChar c) {
+    return c.isSpace() || c.category() == QChar::Other_Format;
+}
+
 // The first character after a run of pattern letters, outside quotes: the
 // separator between the fields of a short format.
 QChar FirstSeparator(const QString& qtFormat) {
@@ -42,7 +48,7 @@ QChar FirstSeparator(const QString& qtFormat) {
         if (quoted) continue;
         if (IsQtPatternLetter(c)) {
             afterField = true;
-        } else if (afterField && !c.isSpace()) {
+        } else if (afterField && !IsIgnorable(c)) {
             return c;
         }
     }
@@ -158,15 +164,49 @@ QString PatternFromQtFormat(const QString& qtFormat, QChar separator, QChar plac
     return result.trimmed();
 }
 
+QString ShortDatePatternFromQtFormat(const QString& qtFormat, QChar& separator) {
+    QStringList fields;
+    bool day = false, month = false, year = false;
+    bool quoted = false;
+    const qsizetype length = qtFormat.size();
+    for (qsizetype i = 0; i < length;) {
+        const QChar c = qtFormat.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < length && qtFormat.at(i + run) == c)
+            ++run;
+        if (!quoted) {
+            if (c == QLatin1Char('d') && run <= 2 && !day) {
+                fields << QString(run, QLatin1Char('d'));
+                day = true;
+            } else if (c == QLatin1Char('M') && !month) {
+                fields << (run == 1 ? QStringLiteral("m") : QStringLiteral("mm"));
+                month = true;
+            } else if (c == QLatin1Char('y') && !year) {
+                fields << (run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"));
+                year = true;
+            }
+        }
+        i += run;
+    }
+    separator = FirstSeparator(qtFormat);
+    if (separator.isNull() || separator.isLetterOrNumber() || separator == QLatin1Char('\''))
+        separator = QLatin1Char('/');
+    if (!(day && month && year)) return QStringLiteral("dd/mm/yyyy");
+    return fields.join(QLatin1Char('/'));
+}
+
 TFormatSettings FormatSettingsFromLocale(const QLocale& locale) {
     TFormatSettings fs;
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
     const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
-    const QChar dateSeparator = FirstSeparator(shortDate);
     const QChar timeSeparator = FirstSeparator(shortTime);
-    fs.DateSeparator = dateSeparator.isNull() ? QLatin1Char('/') : dateSeparator;
+    fs.ShortDateFormat =
+        ShortDatePatternFromQtFormat(locale.dateFormat(QLocale::ShortFormat), fs.DateSeparator);
     fs.TimeSeparator = timeSeparator.isNull() ? QLatin1Char(':') : timeSeparator;
-    fs.ShortDateFormat = PatternFromQtFormat(shortDate, dateSeparator, QLatin1Char('/'));
     fs.LongDateFormat = PatternFromQtFormat(locale.dateFormat(QLocale::LongFormat), QChar(), QChar());
     fs.ShortTimeFormat = PatternFromQtFormat(shortTime, timeSeparator, QLatin1Char(':'));
     fs.LongTimeFormat =

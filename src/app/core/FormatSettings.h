@@ -44,3 +44,10 @@ const TFormatSettings& FormatSettings();
 // null, is the character that becomes "/" (placeholder "/") or ":" (":")
 // in the result; other letters and the two placeholder characters are quoted.
 QString PatternFromQtFormat(const QString& qtFormat, QChar separator, QChar placeholder);
+
+// The short date format of a Qt format: its day, month and year fields in
+// their order and widths, joined by "/" (a month name becomes its number),
+// and the character between them, "/" when there is none. Dates typed by
+// the user are read back in this form, so it holds nothing but numbers and
+// separators.
+QString ShortDatePatternFromQtFormat(const QString& qtFormat, QChar& separator);
