@@ -47,19 +47,26 @@ bool ContainsNoCase(const QString& text, const char* part) {
     return text.contains(QLatin1String(part), Qt::CaseInsensitive);
 }
 
+bool HasControlCharacter(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < ' ' || c.unicode() == 0x7F; });
+}
+
 TExternalAddress WebAddress(const QString& trimmed) {
     TExternalAddress result;
     QString candidate;
     if (StartsWithNoCase(trimmed, "http://") || StartsWithNoCase(trimmed, "https://") ||
         StartsWithNoCase(trimmed, "ftp://")) {
         candidate = trimmed;
-    } else if (ContainsNoCase(trimmed, "http://") || ContainsNoCase(trimmed, "https://")) {
-        // An address somewhere inside other text: there is no telling where
-        // it ends, so it does not go out.
+    } else if (trimmed.contains(QLatin1String("://"))) {
+        // Another scheme, or an address somewhere inside other text: there
+        // is no telling what it would open, so it does not go out.
         return result;
     } else {
         candidate = QStringLiteral("http://") + trimmed;
     }
+    if (HasControlCharacter(candidate))
+        return result;
     const QUrl url(candidate, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
@@ -68,7 +75,7 @@ TExternalAddress WebAddress(const QString& trimmed) {
         return result;
     result.Kind = TExternalAddressKind::eakWeb;
     result.Url = url;
-    result.Text = url.toString(QUrl::FullyEncoded);
+    result.Text = candidate;
     return result;
 }
 
@@ -79,13 +86,15 @@ TExternalAddress MailAddress(const QString& trimmed) {
     // The recipients, before any "?" of header fields, are one word holding "@".
     const QString recipients = candidate.mid(7).section(QLatin1Char('?'), 0, 0);
     if (!recipients.contains(QLatin1Char('@')) || recipients.contains(QLatin1String("://")) ||
-        std::any_of(recipients.begin(), recipients.end(), [](QChar c) { return c.unicode() <= ' '; }))
+        std::any_of(recipients.begin(), recipients.end(), [](QChar c) { return c.unicode() <= ' '; }) ||
+        HasControlCharacter(candidate))
         return result;
     const QUrl url(candidate, QUrl::TolerantMode);
-    if (!url.isValid() || url.scheme().toLower() != QLatin1String("mailto")) return result;
+    if (!url.isValid() || url.scheme().toLower() != QLatin1String("mailto"))
+        return result;
     result.Kind = TExternalAddressKind::eakMail;
     result.Url = url;
-    result.Text = url.toString(QUrl::FullyEncoded);
+    result.Text = candidate;
     return result;
 }
 

@@ -64,14 +64,15 @@ enum class TExternalAddressKind { eakNone, eakWeb, eakMail };
 struct TExternalAddress {
     TExternalAddressKind Kind = TExternalAddressKind::eakNone;
     QUrl Url;     // valid for eakWeb (http, https, ftp) and eakMail (mailto)
-    QString Text; // the address as handed out
+    QString Text; // as handed out: the trimmed text, "http://" or "mailto:" put in front when needed
 };
 // Trimmed of blanks and control characters. A text holding "http://",
-// "https://" or "www." (any case), or starting with "ftp://", is a web address, "http://" put in front
-// unless it names its scheme; else a text with "@" at its second character
+// "https://" or "www." (any case), or starting with "ftp://", is a web
+// address, "http://" put in front unless it names its scheme; else a text with "@" at its second character
 // or later is an e-mail address, "mailto:" put in front unless it starts
 // with it. Anything that does not then read as an http, https, ftp or
-// mailto address with a host (or a recipient) is none.
+// mailto address with a host (or a recipient), holds "://" after another
+// scheme or inside other text, or holds a control character, is none.
 TExternalAddress ClassifyExternalAddress(const QString& address);
 
 // One browser to try: the service name and the program it starts.
