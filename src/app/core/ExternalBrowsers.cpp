@@ -65,8 +65,7 @@ TExternalAddress WebAddress(const QString& trimmed) {
     } else {
         candidate = QStringLiteral("http://") + trimmed;
     }
-    if (HasControlCharacter(candidate))
-        return result;
+    if (HasControlCharacter(candidate)) return result;
     const QUrl url(candidate, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
@@ -90,8 +89,7 @@ TExternalAddress MailAddress(const QString& trimmed) {
         HasControlCharacter(candidate))
         return result;
     const QUrl url(candidate, QUrl::TolerantMode);
-    if (!url.isValid() || url.scheme().toLower() != QLatin1String("mailto"))
-        return result;
+    if (!url.isValid() || url.scheme().toLower() != QLatin1String("mailto")) return result;
     result.Kind = TExternalAddressKind::eakMail;
     result.Url = url;
     result.Text = candidate;

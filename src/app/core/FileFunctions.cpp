@@ -31,7 +31,10 @@ bool ForceFolders(const QString& path) {
 }
 
 QString GetTempDir() {
+    // Qt gives an empty path when the folder named by TMPDIR does not exist;
+    // a bare "/" must not stand in for it.
     QString dir = QDir::tempPath();
+    if (dir.isEmpty()) return QString();
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     return dir;
 }

@@ -11,7 +11,8 @@ bool FolderExists(const QString& path);
 // root and a folder that exists; one trailing "/" is ignored.
 bool ForceFolders(const QString& path);
 
-// The system's folder for temporary files, with a trailing "/".
+// The system's folder for temporary files, with a trailing "/"; empty when
+// the folder it names does not exist.
 QString GetTempDir();
 
 // A new, empty file for the caller, named "tmp", a number and the extension
