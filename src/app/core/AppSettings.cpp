@@ -324,9 +324,7 @@ void ReadRecentFiles(const TSettingsStore& store, const QString& key, TAppSettin
     for (int i = n - 1; i >= 0; --i) {
         const auto name = store.ReadString(key, Numbered("MRU", i));
         if (!name || !QFileInfo(*name).isFile()) continue;
-        s.MRUFiles.prepend(*name);
-        while (s.MRUFiles.size() > s.MRUMaxItems)
-            s.MRUFiles.removeLast();
+        AppSettings::AddRecentFile(s.MRUFiles, *name, s.MRUMaxItems);
     }
 }
 
@@ -506,6 +504,13 @@ TQuickLinkList DefaultQuickLinks() {
     // Added maker's page first, product's page second, each to the front.
     return {{QStringLiteral("Orvelle Home Page"), QStringLiteral("https://trel.example/orvelle/")},
             {QStringLiteral("Trel Home Page"), QStringLiteral("https://trel.example/")}};
+}
+
+void AddRecentFile(QStringList& files, const QString& fileName, int maxItems) {
+    files.removeAll(fileName);
+    files.prepend(fileName);
+    while (files.size() > qMax(0, maxItems))
+        files.removeLast();
 }
 
 std::array<TListColumnSetting, TAppSettings::URLListColumnCount> DefaultURLListColumns() {

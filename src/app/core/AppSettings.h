@@ -240,6 +240,10 @@ QStringList DefaultBrowserDDEList();
 TQuickLinkList DefaultQuickLinks(); // in list order
 std::array<TListColumnSetting, TAppSettings::URLListColumnCount> DefaultURLListColumns();
 
+// Puts a file at the front of the recent-files list (moving it there when it
+// is already listed) and cuts the list to maxItems entries.
+void AddRecentFile(QStringList& files, const QString& fileName, int maxItems);
+
 // Declaration of one scalar value of the settings key.
 enum TSettingFlag : unsigned {
     sfNone = 0,
