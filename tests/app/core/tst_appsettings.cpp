@@ -84,8 +84,8 @@ TAppSettings ChangedSettings(const QString& existingFileDir) {
     }
     s.BrowserDDEList = {"-Opera", "+Mozilla", "+Dillo"};
     s.QuickLinkList = {{"One", "http://one.example/"}, {"", "http://two.example/"}, {"Drei ü", "ftp://x/"}};
-    for (const QString& name : {"a.omk", "b.omk"}) {
-        const QString path = existingFileDir + "/" + name;
+    for (const char* name : {"a.omk", "b.omk"}) {
+        const QString path = existingFileDir + "/" + QString::fromLatin1(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
         s.MRUFiles << path;
