@@ -2,13 +2,13 @@
 
 #include <QHash>
 #include <QHostAddress>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+
+#include <future>
+#include <mutex>
 
 namespace {
 
@@ -104,13 +104,14 @@ QByteArray THttpTestServer::TRequest::Header(QByteArrayView name) const {
 }
 
 struct THttpTestServer::TShared {
-    mutable QMutex Mutex;
+    // Standard primitives, so a thread checker sees the locking.
+    mutable std::mutex Mutex;
     QHash<QString, TReply> Replies;
     QList<TRequest> Requests;
     int Connections = 0;
 
     TReply ReplyFor(const TRequest& request) const {
-        QMutexLocker lock(&Mutex);
+        std::lock_guard lock(Mutex);
         if (auto it = Replies.constFind(request.Target); it != Replies.cend()) return *it;
         if (auto it = Replies.constFind(request.Path); it != Replies.cend()) return *it;
         TReply notFound;
@@ -163,7 +164,7 @@ private:
                              ? !wantsClose
                              : ListsToken(request.Header("connection"), "keep-alive");
         {
-            QMutexLocker lock(&Shared.Mutex);
+            std::lock_guard lock(Shared.Mutex);
             Shared.Requests.append(request);
         }
         const TReply reply = Shared.ReplyFor(request);
@@ -342,25 +343,25 @@ class THttpTestServer::TThread : public QThread {
 public:
     explicit TThread(TShared& shared) : Shared(shared) {}
 
-    QSemaphore Ready;
-    quint16 Port = 0;
+    // The port once listening, 0 when that failed.
+    std::promise<quint16> Listening;
 
 protected:
     void run() override {
         QTcpServer server;
         QObject connections; // declared after the server, so closed before it
-        if (server.listen(QHostAddress::LocalHost, 0)) Port = server.serverPort();
+        const quint16 port = server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
         QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server, &connections] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
                 {
-                    QMutexLocker lock(&Shared.Mutex);
+                    std::lock_guard lock(Shared.Mutex);
                     ++Shared.Connections;
                 }
                 new TConnection(socket, Shared, &connections);
             }
         });
-        Ready.release();
-        if (Port != 0) exec();
+        Listening.set_value(port);
+        if (port != 0) exec();
     }
 
 private:
@@ -369,9 +370,9 @@ private:
 
 THttpTestServer::THttpTestServer() : Shared(std::make_unique<TShared>()) {
     Thread = std::make_unique<TThread>(*Shared);
+    std::future<quint16> listening = Thread->Listening.get_future();
     Thread->start();
-    Thread->Ready.acquire();
-    ListenPort = Thread->Port;
+    ListenPort = listening.get();
     if (ListenPort == 0) {
         qWarning("THttpTestServer: cannot listen on 127.0.0.1");
         Thread->wait();
@@ -401,7 +402,7 @@ void THttpTestServer::Stop() {
 }
 
 void THttpTestServer::SetReply(const QString& target, const TReply& reply) {
-    QMutexLocker lock(&Shared->Mutex);
+    std::lock_guard lock(Shared->Mutex);
     Shared->Replies.insert(target, reply);
 }
 
@@ -438,7 +439,7 @@ int THttpTestServer::Hits(const QString& target) const {
 }
 
 QList<THttpTestServer::TRequest> THttpTestServer::Requests(const QString& target) const {
-    QMutexLocker lock(&Shared->Mutex);
+    std::lock_guard lock(Shared->Mutex);
     QList<TRequest> found;
     for (const TRequest& request : Shared->Requests)
         if (MatchesTarget(request, target)) found.append(request);
@@ -446,6 +447,6 @@ QList<THttpTestServer::TRequest> THttpTestServer::Requests(const QString& target
 }
 
 int THttpTestServer::ConnectionCount() const {
-    QMutexLocker lock(&Shared->Mutex);
+    std::lock_guard lock(Shared->Mutex);
     return Shared->Connections;
 }
