@@ -4,6 +4,7 @@
 #include "support/HttpTestServer.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
@@ -61,6 +62,7 @@ private slots:
     void redirects();
     void headAndKeepAlive();
     void rawKeepAliveAndPipelining();
+    void waitsForWholeBody();
     void refusesGarbage_data();
     void refusesGarbage();
     void recordsRequests();
@@ -79,6 +81,14 @@ void TTestHttpTestServer::listensOnLoopbackOnly() {
     THttpTestServer other;
     QVERIFY(other.IsListening());
     QVERIFY(other.Port() != server.Port());
+
+    // Not reachable from the machine's other addresses.
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.isLoopback() || address.protocol() != QAbstractSocket::IPv4Protocol) continue;
+        QTcpSocket outside;
+        outside.connectToHost(address, server.Port());
+        QVERIFY2(!outside.waitForConnected(NoAnswerMs), qPrintable(address.toString()));
+    }
 
     server.Stop();
     QVERIFY(!server.IsListening());
@@ -251,6 +261,28 @@ void TTestHttpTestServer::rawKeepAliveAndPipelining() {
     // HTTP/1.0 closes unless asked to keep the connection.
     QCOMPARE(Exchange(server.Port(), "GET /one HTTP/1.0\r\n\r\n"),
              "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nfirst");
+}
+
+// A body that comes in two writes is answered, and recorded, only once whole.
+void TTestHttpTestServer::waitsForWholeBody() {
+    THttpTestServer server;
+    server.SetReply("/form", 200, "taken");
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.Port());
+    QVERIFY(socket.waitForConnected(NoAnswerMs));
+    socket.write("POST /form HTTP/1.1\r\nContent-Length: 9\r\n\r\na=1&");
+    QVERIFY(socket.waitForBytesWritten(NoAnswerMs));
+    // Gives the server time to see the first part; it must not answer it.
+    QVERIFY(!socket.waitForReadyRead(300));
+    QCOMPARE(server.Hits("/form"), 0);
+
+    socket.write("b=two");
+    QVERIFY(socket.waitForBytesWritten(NoAnswerMs));
+    QByteArray answer;
+    while (!answer.endsWith("taken") && socket.waitForReadyRead(NoAnswerMs))
+        answer += socket.readAll();
+    QCOMPARE(answer, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\ntaken");
+    QCOMPARE(server.Requests("/form").value(0).Body, "a=1&b=two");
 }
 
 void TTestHttpTestServer::refusesGarbage_data() {

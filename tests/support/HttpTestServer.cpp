@@ -131,7 +131,9 @@ public:
         : QObject(parent), Socket(socket), Shared(shared) {
         Socket->setParent(this);
         connect(Socket, &QTcpSocket::readyRead, this, [this] {
-            Buffer += Socket->readAll();
+            const QByteArray bytes = Socket->readAll();
+            if (Stalled) return; // whatever follows a stalled request is dropped
+            Buffer += bytes;
             if (!Busy) ProcessNext();
         });
         connect(Socket, &QTcpSocket::disconnected, this, [this] { deleteLater(); });
@@ -171,7 +173,9 @@ private:
         Busy = true;
         switch (reply.Action) {
         case TAction::Stall:
-            // Holds the connection open and reads nothing more from it.
+            // The connection stays open, unanswered, until the client or Stop() ends it.
+            Stalled = true;
+            Buffer.clear();
             return;
         case TAction::CloseWithoutReply:
             Socket->disconnectFromHost();
@@ -334,7 +338,8 @@ private:
     QTcpSocket* Socket;
     TShared& Shared;
     QByteArray Buffer;
-    bool Busy = false;
+    bool Busy = false; // a reply is on its way; later requests wait in Buffer
+    bool Stalled = false;
 };
 
 // The server's own thread: the listening socket and every connection are
