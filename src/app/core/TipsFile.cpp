@@ -1,5 +1,6 @@
 #include "TipsFile.h"
 
+#include "app/core/AppSettings.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppPaths.h"
 
@@ -68,6 +69,10 @@ QStringList LoadTipsFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return ReadTips(file);
+}
+
+QString AppTipFormKey() {
+    return AppSettings::SubKey(QStringLiteral("AppTipForm"));
 }
 
 QString TipsFilePath() {

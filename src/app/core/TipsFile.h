@@ -16,8 +16,9 @@ inline constexpr int MaxTips = 254;
 // The line that ends a tip: the whole line, letter case counting.
 inline constexpr char TipMarkerLine[] = "[EndOfPelmo]";
 
-// Where the tips window keeps the index of the tip it showed last.
-inline constexpr char AppTipFormKey[] = "Software\\Orvelle 3.00\\AppTipForm";
+// Where the tips window keeps the index of the tip it showed last: the
+// "AppTipForm" subkey of the settings key.
+QString AppTipFormKey();
 inline constexpr char LastTipIndexValue[] = "LastPelmoIndex";
 
 // The tips read from a device holding the file's bytes, line by line (CR LF,

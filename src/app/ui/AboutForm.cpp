@@ -1,6 +1,7 @@
 #include "AboutForm.h"
 
 #include "app/core/MakerInfo.h"
+#include "app/core/TextFunctions.h"
 #include "app/ui/DialogResources.h"
 #include "app/ui/ModalRunner.h"
 
@@ -9,7 +10,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QUrl>
@@ -23,20 +23,6 @@ QFont VerdanaFont(int pointSize, bool bold = false) {
     font.setPointSize(pointSize);
     font.setBold(bold);
     return font;
-}
-
-// A byte count as the program shows sizes: bytes, kb, MB or GB with one
-// decimal in the user's decimal separator.
-QString FormatMemorySize(qint64 count) {
-    if (count < 0) return {};
-    if (count < 1024) return QString::number(count) + QStringLiteral(" bytes");
-    const QLocale locale = QLocale::system();
-    const auto scaled = [&locale](qint64 value, double unit, const char* suffix) {
-        return locale.toString(double(value) / unit, 'f', 1) + QLatin1String(suffix);
-    };
-    if (count < 1048576) return scaled(count, 1024.0, " kb");
-    if (count < 1073741824) return scaled(count, 1048576.0, " MB");
-    return scaled(count, 1073741824.0, " GB");
 }
 
 QLabel* WrappedLabel(const QString& text) {
@@ -148,13 +134,13 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
     connect(CloseButton, &QPushButton::clicked, this, &TfAbout::reject);
     CloseButton->setFocus();
 
-    ShowMemoryStatus(ReadMemoryStatus());
+    ShowMemoryStatus({GetTotalPhysMem(), GetAvailPhysMem(), GetAvailVirtualMem()});
 }
 
 void TfAbout::ShowMemoryStatus(const TMemoryStatus& status) {
-    TotalRamValue->setText(FormatMemorySize(status.TotalPhys));
-    AvailRamValue->setText(FormatMemorySize(status.AvailPhys) + QStringLiteral("  ") +
-                           QStringLiteral("( Virt. RAM: ") + FormatMemorySize(status.AvailVirtual) +
+    TotalRamValue->setText(FormatByteSize(status.TotalPhys));
+    AvailRamValue->setText(FormatByteSize(status.AvailPhys) + QStringLiteral("  ") +
+                           QStringLiteral("( Virt. RAM: ") + FormatByteSize(status.AvailVirtual) +
                            QStringLiteral(")"));
 }
 

@@ -117,15 +117,19 @@ void TAppTipForm::LoadTipsFile(const QString& path) {
 }
 
 void TAppTipForm::ReadLastTipIndex() {
-    const std::optional<qint32> stored = TSettingsStore::Instance().ReadInteger(
-        QString::fromLatin1(AppTipFormKey), QString::fromLatin1(LastTipIndexValue));
+    const std::optional<qint32> stored =
+        TSettingsStore::Instance().ReadInteger(AppTipFormKey(), QString::fromLatin1(LastTipIndexValue));
     if (!stored) return;
     TipIndex = (*stored >= 0 && *stored < TipCount) ? *stored : 0;
 }
 
 void TAppTipForm::WriteLastTipIndex() {
-    TSettingsStore::Instance().WriteInteger(QString::fromLatin1(AppTipFormKey),
-                                            QString::fromLatin1(LastTipIndexValue), TipIndex);
+    TSettingsStore& store = TSettingsStore::Instance();
+    store.WriteInteger(AppTipFormKey(), QString::fromLatin1(LastTipIndexValue), TipIndex);
+    // Kept at once, as the window's other state is; a tip index that could
+    // not be kept only means the next window starts elsewhere.
+    if (!store.Flush())
+        qWarning("The tips window could not keep its place: %s", qPrintable(store.LastError()));
 }
 
 void TAppTipForm::ShowCurrentTip() {

@@ -25,7 +25,7 @@ QByteArray TipsText(int count) {
 }
 
 std::optional<qint32> StoredIndex() {
-    return TSettingsStore::Instance().ReadInteger(AppTipFormKey, LastTipIndexValue);
+    return TSettingsStore::Instance().ReadInteger(AppTipFormKey(), LastTipIndexValue);
 }
 } // namespace
 
@@ -65,7 +65,7 @@ void TestAppTipForm::previousAndNextWrap() {
 void TestAppTipForm::reopensOnTheLastTipShown() {
     TTestEnvironment environment;
     environment.WriteResource("Tips.txt", TipsText(8));
-    QVERIFY(!TSettingsStore::Instance().KeyExists(AppTipFormKey)); // reading creates nothing
+    QVERIFY(!TSettingsStore::Instance().KeyExists(AppTipFormKey())); // reading creates nothing
 
     bool showTips = true;
     TMessageAnswerer answerer;
@@ -93,12 +93,12 @@ void TestAppTipForm::storedIndexOutsideTheTipsStartsAtTheFirst() {
     TTestEnvironment environment;
     environment.WriteResource("Tips.txt", TipsText(3));
     for (const qint32 stored : {3, -1, 1000}) {
-        TSettingsStore::Instance().WriteInteger(AppTipFormKey, LastTipIndexValue, stored);
+        TSettingsStore::Instance().WriteInteger(AppTipFormKey(), LastTipIndexValue, stored);
         TAppTipForm form;
         QCOMPARE(form.TipIndex, 0);
         QCOMPARE(form.Label2->text(), QString("Tip 1 of 3"));
     }
-    TSettingsStore::Instance().WriteInteger(AppTipFormKey, LastTipIndexValue, 2);
+    TSettingsStore::Instance().WriteInteger(AppTipFormKey(), LastTipIndexValue, 2);
     TAppTipForm form;
     QCOMPARE(form.Label2->text(), QString("Tip 3 of 3"));
 }
