@@ -7,13 +7,19 @@
 #include "support/gui_MessageAnswerer.h"
 #include "support/gui_Screenshot.h"
 
+#include "platform/AppPaths.h"
+
 #include <QDesktopServices>
+#include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 
 // Catches addresses handed to the desktop, so that no test opens a browser.
@@ -40,6 +46,7 @@ private slots:
     void itemsByTag();
     void aboutBox();
     void helpWindowFollowsLinksInsideTheHelpOnly();
+    void shippedPagesLinkToEachOther();
 };
 
 void TestHelpMenu::cleanup() {
@@ -150,6 +157,42 @@ void TestHelpMenu::helpWindowFollowsLinksInsideTheHelpOnly() {
     // The same window serves the next topic.
     ShowHelpTopic("Using Orvelle\\Settings.htm");
     QCOMPARE(THelpViewer::Existing(), viewer);
+}
+
+// The help that comes with the program: every link between its pages leads
+// to a page that is there.
+void TestHelpMenu::shippedPagesLinkToEachOther() {
+    TTestEnvironment environment;
+    AppPaths::SetResourceDir(QDir::cleanPath(QStringLiteral(ORVELLE_FIXTURES "/../../resources")));
+    ShowHelpTopic("Using Orvelle\\Password Protection.htm");
+    THelpViewer* viewer = THelpViewer::Existing();
+    QVERIFY(!viewer->CurrentFile().isEmpty());
+    QCOMPARE(viewer->windowTitle(), QString("Orvelle Help - Password protection"));
+    viewer->resize(560, 480);
+    const QString saved = SaveWindowShot(*viewer, "help-window");
+    if (!saved.isEmpty()) qInfo("%s", qPrintable(saved));
+
+    QDirIterator pages(HelpFilePath(), {"*.htm", "*.html"}, QDir::Files, QDirIterator::Subdirectories);
+    int links = 0;
+    while (pages.hasNext()) {
+        const QString page = pages.next();
+        const QString pagePath = QDir(HelpFilePath()).relativeFilePath(page);
+        ShowHelpTopic(pagePath);
+        QCOMPARE(viewer->CurrentFile(), page);
+        QVERIFY2(!viewer->Browser()->documentTitle().isEmpty(), qPrintable(pagePath));
+        QTextDocument* document = viewer->Browser()->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QString href = it.fragment().charFormat().anchorHref();
+                if (href.isEmpty()) continue;
+                ++links;
+                emit viewer->Browser()->anchorClicked(QUrl(href));
+                QVERIFY2(!viewer->CurrentFile().isEmpty(), qPrintable(pagePath + " -> " + href));
+                ShowHelpTopic(pagePath);
+            }
+        }
+    }
+    QVERIFY(links > 20);
 }
 
 QTEST_MAIN(TestHelpMenu)
