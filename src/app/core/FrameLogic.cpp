@@ -109,7 +109,7 @@ int NavigatorWidthFor(int stored, int clientWidth) {
 
 } // namespace
 
-TViewLayoutGeometry ComputeViewLayout(int layout, bool browserShown, const TViewLayoutInput& slot,
+TViewLayoutGeometry ComputeViewLayout(int layout, bool browserShown, const TViewLayout& slot,
                                       QSize clientSize) {
     TViewLayoutGeometry g;
     g.MainSplitterHShrunken = slot.MainSplitterHShrunken;
@@ -156,6 +156,10 @@ TViewLayoutGeometry ComputeViewLayout(int layout, bool browserShown, const TView
         g.NavigatorHeight = navigatorHeight;
     }
     return g;
+}
+
+QRect LayoutWindowBounds(const TViewLayout& slot) {
+    return QRect(slot.Left, slot.Top, slot.Width, slot.Height);
 }
 
 int CorrectedDetailsHeight(int detailsHeight, int urlListPanelHeight) {

@@ -5,6 +5,8 @@
 // window gathers its state, calls these, and hands the results to its
 // widgets.
 
+#include "app/core/AppSettings.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -146,39 +148,8 @@ TCommandStates CommandStates(const TFrameState& state);
 // ---------------------------------------------------------------------------
 // View layouts
 
-// The fields of a stored view-layout slot that arranging the window reads.
-// From() takes them from the settings' slot record by name.
-struct TViewLayoutInput {
-    bool Maximized = false;
-    qint32 Top = 0;
-    qint32 Left = 0;
-    qint32 Width = 0;
-    qint32 Height = 0;
-    qint32 NavigatorHeight = 0;
-    qint32 NavigatorWidth = 0;
-    qint32 MainTabControlHeight = 0;
-    qint32 MainTabControlWidth = 0;
-    bool MainSplitterHShrunken = false;
-    bool MainSplitterVShrunken = false;
-
-    template <class TSlot> static TViewLayoutInput From(const TSlot& slot) {
-        TViewLayoutInput input;
-        input.Maximized = slot.Maximized;
-        input.Top = slot.Top;
-        input.Left = slot.Left;
-        input.Width = slot.Width;
-        input.Height = slot.Height;
-        input.NavigatorHeight = slot.NavigatorHeight;
-        input.NavigatorWidth = slot.NavigatorWidth;
-        input.MainTabControlHeight = slot.MainTabControlHeight;
-        input.MainTabControlWidth = slot.MainTabControlWidth;
-        input.MainSplitterHShrunken = slot.MainSplitterHShrunken;
-        input.MainSplitterVShrunken = slot.MainSplitterVShrunken;
-        return input;
-    }
-    // The window's bounds when it is not maximised.
-    QRect WindowBounds() const { return QRect(Left, Top, Width, Height); }
-};
+// The window's bounds from a slot when it is not maximised.
+QRect LayoutWindowBounds(const TViewLayout& slot);
 
 // The captions and pictures of the two layout commands ("Vertical ..." with
 // tag 1 and "Horizontal ..." with tag 0), which depend on the browser.
@@ -218,9 +189,10 @@ struct TViewLayoutGeometry {
     bool MainSplitterVShrunken = false;
 };
 
-// clientSize: the main window's client area after the slot's bounds were
-// applied. Sizes that do not fit are corrected, never refused.
-TViewLayoutGeometry ComputeViewLayout(int layout, bool browserShown, const TViewLayoutInput& slot,
+// slot: the stored slot of the layout (its Maximized and bounds are applied
+// to the window first). clientSize: the main window's client area after that. Sizes that do not fit are
+// corrected, never refused.
+TViewLayoutGeometry ComputeViewLayout(int layout, bool browserShown, const TViewLayout& slot,
                                       QSize clientSize);
 
 // The details panel under the URL list: when higher than the URL list panel

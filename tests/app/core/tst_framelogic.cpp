@@ -50,7 +50,7 @@ QString GroupNames(const TCommandStates& states) {
 } // namespace
 
 Q_DECLARE_METATYPE(TFrameState)
-Q_DECLARE_METATYPE(TViewLayoutInput)
+Q_DECLARE_METATYPE(TViewLayout)
 Q_DECLARE_METATYPE(std::vector<TFakeFolder>)
 
 class TFrameLogicTest : public QObject {
@@ -68,7 +68,7 @@ private slots:
     void Layout_data();
     void Layout();
     void LayoutOtherNumbersKeepSlot();
-    void DetailsAndColumnButton();
+    void DetailsColumnButtonAndBounds();
 };
 
 void TFrameLogicTest::Counts_data() {
@@ -237,7 +237,7 @@ void TFrameLogicTest::ExternalBrowserButtons() {
 void TFrameLogicTest::Layout_data() {
     QTest::addColumn<int>("layout");
     QTest::addColumn<bool>("browser");
-    QTest::addColumn<TViewLayoutInput>("slot");
+    QTest::addColumn<TViewLayout>("slot");
     QTest::addColumn<QSize>("client");
     // Expected: picture, tab area size, collapsed, H/V shrunken after, navigator width and height.
     QTest::addColumn<int>("picture");
@@ -248,7 +248,7 @@ void TFrameLogicTest::Layout_data() {
     QTest::addColumn<int>("navWidth");
     QTest::addColumn<int>("navHeight");
 
-    TViewLayoutInput slot;
+    TViewLayout slot;
     slot.MainTabControlHeight = 100;
     slot.MainTabControlWidth = 300;
     slot.NavigatorWidth = 180;
@@ -259,7 +259,7 @@ void TFrameLogicTest::Layout_data() {
         << 0 << true << slot << client << 96 << 100 << false << false << false << 180 << -1;
     QTest::newRow("0: without the browser")
         << 0 << false << slot << client << 100 << 100 << false << false << false << 180 << -1;
-    TViewLayoutInput s = slot;
+    TViewLayout s = slot;
     s.MainTabControlHeight = 300;
     QTest::newRow("0: tab area above a quarter")
         << 0 << true << s << client << 96 << 125 << false << false << false << 180 << -1;
@@ -296,7 +296,7 @@ void TFrameLogicTest::Layout_data() {
 void TFrameLogicTest::Layout() {
     QFETCH(int, layout);
     QFETCH(bool, browser);
-    QFETCH(TViewLayoutInput, slot);
+    QFETCH(TViewLayout, slot);
     QFETCH(QSize, client);
     QFETCH(int, picture);
     QFETCH(int, tabArea);
@@ -329,7 +329,7 @@ void TFrameLogicTest::Layout() {
 }
 
 void TFrameLogicTest::LayoutOtherNumbersKeepSlot() {
-    TViewLayoutInput slot;
+    TViewLayout slot;
     slot.MainTabControlHeight = 5;
     slot.MainSplitterHShrunken = true;
     const TViewLayoutGeometry g = ComputeViewLayout(2, true, slot, QSize(800, 500));
@@ -339,11 +339,17 @@ void TFrameLogicTest::LayoutOtherNumbersKeepSlot() {
     QVERIFY(!g.MainSplitterVShrunken);
 }
 
-void TFrameLogicTest::DetailsAndColumnButton() {
+void TFrameLogicTest::DetailsColumnButtonAndBounds() {
     QCOMPARE(CorrectedDetailsHeight(75, 100), 75);
     QCOMPARE(CorrectedDetailsHeight(76, 100), 50);
     QCOMPARE(CorrectedDetailsHeight(60, 40), 20);
     QCOMPARE(ColumnButtonRect(400, 16), QRect(382, 1, 20, 16));
+    TViewLayout slot;
+    slot.Left = 10;
+    slot.Top = 20;
+    slot.Width = 350;
+    slot.Height = 600;
+    QCOMPARE(LayoutWindowBounds(slot), QRect(10, 20, 350, 600));
 }
 
 QTEST_GUILESS_MAIN(TFrameLogicTest)
