@@ -286,7 +286,8 @@ template <typename S, typename A> TPropDef<S> BoolProp(const char* name, A acc, 
             [=](S& s, TRVFValueReader& r) { return r.ReadBool(acc(s)); }};
 }
 
-// A string is written when it is not empty.
+// A string is written when it is not empty, so an empty one reads back as the
+// default of a new style; a stored empty string reads as that default too.
 template <typename S, typename A> TPropDef<S> StringProp(const char* name, A acc) {
     QByteArray n(name);
     return {n,
@@ -296,7 +297,12 @@ template <typename S, typename A> TPropDef<S> StringProp(const char* name, A acc
                     w.WriteString(acc(s));
                 }
             },
-            [=](S& s, TRVFValueReader& r) { return r.ReadString(acc(s)); }};
+            [=](S& s, TRVFValueReader& r) {
+                QString value;
+                if (!r.ReadString(value)) return false;
+                if (!value.isEmpty()) acc(s) = value;
+                return true;
+            }};
 }
 
 // An integer stored as an identifier when it has one.

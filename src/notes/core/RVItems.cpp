@@ -365,14 +365,16 @@ void TRVGraphicItemInfo::SaveRVFExtraProps(QByteArray& out) const {
 
 bool TRVGraphicItemInfo::SetExtraIntProperty(TRVExtraItemProperty id, int value) {
     switch (id) {
+    // Sizes below 0 mean the same as 0 (the picture's own size, no minimum),
+    // which is how they are written back.
     case rvepImageWidth:
-        ImageWidth = value;
+        ImageWidth = qMax(0, value);
         return true;
     case rvepImageHeight:
-        ImageHeight = value;
+        ImageHeight = qMax(0, value);
         return true;
     case rvepMinHeightOnPage:
-        MinHeightOnPage = value;
+        MinHeightOnPage = qMax(0, value);
         return true;
     case rvepTransparent:
     case rvepTransparentMode:

@@ -74,6 +74,15 @@ QByteArray BitmapWithAlpha(const QImage& source) {
 
 } // namespace
 
+bool TRVPicture::operator==(const TRVPicture& other) const {
+    if (Kind != other.Kind || Data != other.Data) return false;
+    if (!IsBitmap()) return true;
+    if (Transparent != other.Transparent) return false;
+    if (!Transparent) return true;
+    return TransparentMode == other.TransparentMode &&
+           (TransparentMode != 1 || TransparentColor == other.TransparentColor);
+}
+
 bool TRVPicture::IsStandardKind() const {
     return Kind == KindBitmap || Kind == KindIcon || Kind == KindMetafile || Kind == KindJpeg;
 }

@@ -54,5 +54,7 @@ public:
     quint8 TransparentMode = 0; // 0 automatic, 1 the fixed colour below
     TColor TransparentColor = clDefault;
 
-    bool operator==(const TRVPicture&) const = default;
+    // Equal as stored: the transparency mode and colour count only where
+    // they are written (a transparent bitmap; the colour for mode 1).
+    bool operator==(const TRVPicture& other) const;
 };
