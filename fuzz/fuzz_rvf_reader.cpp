@@ -47,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckSound(document);
 
     const QByteArray written = document.SaveRVFToBytes();
+    // A document without items writes nothing, its tables included.
+    if (written.isEmpty()) {
+        Check(document.ItemCount() == 0 && !document.EndCheckpoint);
+        return 0;
+    }
     TCustomRVData back;
     ResetNotesStyles(back.Styles);
     TRVFReadReport backReport;

@@ -42,7 +42,7 @@ private:
     bool ReadRVFDocumentRecord(const QByteArray& body);
     template <typename S>
     bool ApplyRVFStyleCollection(QList<S>& table, QList<S>& scratch, std::optional<QList<int>>& map,
-                                 TRVFReaderStyleMode mode, int used, const char* what);
+                                 TRVFReaderStyleMode mode, bool fitsItems, const char* what);
 
     int TextTableSize() const { return int(TextMap ? TextMap->size() : Doc.Styles.TextStyles.size()); }
     int ParaTableSize() const { return int(ParaMap ? ParaMap->size() : Doc.Styles.ParaStyles.size()); }
@@ -405,13 +405,14 @@ bool TRVFReader::AddRVFItem(std::unique_ptr<TCustomRVItemInfo> item) {
 
 template <typename S>
 bool TRVFReader::ApplyRVFStyleCollection(QList<S>& table, QList<S>& scratch, std::optional<QList<int>>& map,
-                                         TRVFReaderStyleMode mode, int used, const char* what) {
+                                         TRVFReaderStyleMode mode, bool fitsItems, const char* what) {
     if (scratch.isEmpty() || mode == rvf_sIgnore || map) return true;
     if (!Inserting) {
         // Items read before the table keep their numbers; a table that does
-        // not hold them would leave them pointing nowhere.
-        if (used >= scratch.size())
-            return Fail(QStringLiteral("a %1 table comes after items that use styles it does not hold")
+        // not hold them, or whose styles no longer match their text, would
+        // leave them pointing nowhere.
+        if (!fitsItems)
+            return Fail(QStringLiteral("a %1 table comes after items that it does not hold")
                             .arg(QLatin1String(what)));
         table = scratch;
         return true;
@@ -448,31 +449,34 @@ bool TRVFReader::ReadRVFDocumentRecord(const QByteArray& line) {
     auto checkTrailing = [&] {
         if (trailing > 0) Lose(QStringLiteral("bytes after the end of a style table"));
     };
-    int usedText = -1, usedPara = -1;
-    for (int i = 0; i < Doc.ItemCount(); ++i) {
-        const TCustomRVItemInfo& item = Doc.Item(i);
-        if (item.IsText()) usedText = qMax(usedText, item.StyleNo);
-        usedPara = qMax(usedPara, item.ParaNo);
-    }
     switch (kind) {
     case rvftkTextStyles: {
         TFontInfos scratch;
         if (!ReadRVFStyleCollection(body, scratch, &error, &trailing)) return Fail(error);
         checkTrailing();
-        return ApplyRVFStyleCollection(Doc.Styles.TextStyles, scratch, TextMap, mode, usedText, "text style");
+        bool fits = true;
+        for (int i = 0; i < Doc.ItemCount() && fits; ++i) {
+            const TRVTextItemInfo* text = Doc.TextItem(i);
+            fits = !text ||
+                   (text->StyleNo < scratch.size() && scratch[text->StyleNo].Unicode == text->IsUnicode());
+        }
+        return ApplyRVFStyleCollection(Doc.Styles.TextStyles, scratch, TextMap, mode, fits, "text style");
     }
     case rvftkParaStyles: {
         TParaInfos scratch;
         if (!ReadRVFStyleCollection(body, scratch, &error, &trailing)) return Fail(error);
         checkTrailing();
-        return ApplyRVFStyleCollection(Doc.Styles.ParaStyles, scratch, ParaMap, mode, usedPara,
+        bool fits = true;
+        for (int i = 0; i < Doc.ItemCount() && fits; ++i)
+            fits = Doc.Item(i).ParaNo < scratch.size();
+        return ApplyRVFStyleCollection(Doc.Styles.ParaStyles, scratch, ParaMap, mode, fits,
                                        "paragraph style");
     }
     default: {
         TRVListInfos scratch;
         if (!ReadRVFStyleCollection(body, scratch, &error, &trailing)) return Fail(error);
         checkTrailing();
-        return ApplyRVFStyleCollection(Doc.Styles.ListStyles, scratch, ListMap, mode, -1, "list style");
+        return ApplyRVFStyleCollection(Doc.Styles.ListStyles, scratch, ListMap, mode, true, "list style");
     }
     }
 }

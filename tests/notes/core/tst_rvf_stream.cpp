@@ -358,6 +358,21 @@ void TestRvfStream::tableAfterItemsMustHoldTheirStyles() {
     read = ResetDocument();
     report = LoadInto(read, bytes + bytes.mid(8, bytes.indexOf("-9 2 0 0 2 0 2") - 8));
     QVERIFY(report.Success);
+
+    // A table that makes the style of UTF-16 text single-byte does not fit it.
+    TCustomRVData wide = ResetDocument();
+    wide.AddText(QStringLiteral("\u03B1"), 0, 0);
+    QCOMPARE(wide.Item(0).StyleNo, 1);
+    wide.Styles.TextStyles[1].Unicode = false; // only for the table written below
+    const QByteArray singleByteTable = [&] {
+        const QByteArray all = wide.SaveRVFToBytes();
+        return all.mid(8, all.indexOf("-9 2 0 0 2 0 2") - 8);
+    }();
+    wide.Styles.TextStyles[1].Unicode = true;
+    read = ResetDocument();
+    report = LoadInto(read, wide.SaveRVFToBytes() + singleByteTable);
+    QVERIFY(!report.Success);
+    QVERIFY(read.Styles.TextStyles[1].Unicode);
 }
 
 void TestRvfStream::everyPrefixLoadsWhatPrecedesTheCut() {
