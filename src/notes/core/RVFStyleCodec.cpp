@@ -1,9 +1,10 @@
 #include "notes/core/RVFStyleCodec.h"
 
+#include "notes/core/RVFStream.h"
+
 #include "platform/AnsiCodec.h"
 
 #include <QtEndian>
-#include <cctype>
 #include <functional>
 #include <vector>
 
@@ -635,18 +636,6 @@ const TPropDefs<TParaInfo>& ParaInfoDefs() {
 
 // ---- list styles
 
-QByteArray BytesToHex(const QByteArray& bytes) {
-    return bytes.toHex().toUpper();
-}
-
-bool HexToBytes(const QByteArray& hex, QByteArray& bytes) {
-    if (hex.size() % 2) return false;
-    for (char c : hex)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    bytes = QByteArray::fromHex(hex);
-    return true;
-}
-
 const TPropDefs<TRVListLevel>& ListLevelDefs() {
     using S = TRVListLevel;
     static const TPropDefs<S> defs = [] {
@@ -716,34 +705,26 @@ const TPropDefs<TRVListLevel>& ListLevelDefs() {
                      [](const S& s, TRVFValueWriter& w) {
                          if (s.FormatString == QByteArray(1, char(0xB7))) return;
                          w.WritePropName("FormatStringCode");
-                         w.WriteString(QString::fromLatin1(BytesToHex(s.FormatString)));
+                         w.WriteString(QString::fromLatin1(RVFStringToHex(s.FormatString)));
                      },
                      [](S& s, TRVFValueReader& r) {
                          QString hex;
                          if (!r.ReadString(hex)) return false;
-                         if (!HexToBytes(hex.toLatin1(), s.FormatString))
+                         if (!RVFHexToString(hex.toLatin1(), s.FormatString))
                              return r.Fail(QStringLiteral("a marker format is not hexadecimal"));
                          return true;
                      }});
         d.push_back({QByteArray("FormatStringWCode"),
                      [](const S& s, TRVFValueWriter& w) {
                          if (s.FormatStringW.isEmpty()) return;
-                         QByteArray hex;
-                         for (QChar unit : s.FormatStringW)
-                             hex += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
                          w.WritePropName("FormatStringWCode");
-                         w.WriteString(QString::fromLatin1(hex));
+                         w.WriteString(QString::fromLatin1(RVFWideToHex(s.FormatStringW)));
                      },
                      [](S& s, TRVFValueReader& r) {
                          QString hex;
                          if (!r.ReadString(hex)) return false;
-                         QByteArray bytes;
-                         if (hex.size() % 4 || !HexToBytes(hex.toLatin1(), bytes))
+                         if (!RVFHexToWide(hex.toLatin1(), s.FormatStringW))
                              return r.Fail(QStringLiteral("a marker format is not hexadecimal"));
-                         s.FormatStringW.clear();
-                         for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-                             s.FormatStringW.append(
-                                 QChar(quint16(quint8(bytes[i]) << 8 | quint8(bytes[i + 1]))));
                          return true;
                      }});
         d.push_back({QByteArray("ILTag"),
