@@ -13,7 +13,10 @@
 namespace {
 
 // Limits beyond anything a note holds; stored values above them are damage.
-constexpr int MaxLineCount = 1 << 24;
+// Every item costs far more memory than the bytes of an empty line, so the
+// number of items is bounded as well as the bytes.
+constexpr int MaxLineCount = 1 << 21;
+constexpr int MaxItemCount = 1 << 21;
 constexpr qint64 MaxBinaryLength = qint64(512) * 1024 * 1024;
 
 } // namespace
@@ -91,11 +94,13 @@ const TCustomRVItemInfo* TRVFReader::PreviousItem() const {
     return index >= 0 ? &Doc.Item(index) : nullptr;
 }
 
-// Reads one line in the current syntax. A single-byte line ends at CR, LF or
-// a zero byte, whose end is taken afterwards by FinishLine (the line's use may
-// change what must follow it). A binary block is an i32 length and the bytes.
-// A UTF-16 line ends at U+2029 (taken) or a zero unit. A line that runs into
-// the end of the data is a record cut short.
+// Reads one line in the current syntax. A single-byte line ends at CR or LF,
+// whose end is taken afterwards by FinishLine (the line's use may change what
+// must follow it). A binary block is an i32 length and the bytes. A UTF-16
+// line ends at U+2029. A line that runs into the end of the data is a record
+// cut short. A zero byte (or unit) would end a line without being taken, so
+// every later line and header would be empty and the reading would fail
+// anyway: it fails at once.
 bool TRVFReader::ReadLine(QByteArray& line) {
     LineStart = Pos;
     const qsizetype size = Data.size();
@@ -118,9 +123,10 @@ bool TRVFReader::ReadLine(QByteArray& line) {
             if (size - p == 1) return Fail(QStringLiteral("UTF-16 text ends in half a character"), p);
             if (p >= size) return Fail(QStringLiteral("the document ends inside a line of UTF-16 text"));
             const quint16 unit = qFromLittleEndian<quint16>(Data.constData() + p);
-            if (unit == 0x2029 || unit == 0) {
+            if (unit == 0) return Fail(QStringLiteral("a line of UTF-16 text holds a zero character"), p);
+            if (unit == 0x2029) {
                 line = Data.mid(Pos, p - Pos);
-                Pos = unit == 0x2029 ? p + 2 : p;
+                Pos = p + 2;
                 return true;
             }
             p += 2;
@@ -132,6 +138,7 @@ bool TRVFReader::ReadLine(QByteArray& line) {
         while (p < size && Data[p] != '\r' && Data[p] != '\n' && Data[p] != '\0')
             ++p;
         if (p >= size) return Fail(QStringLiteral("the document ends inside a record"));
+        if (Data[p] == '\0') return Fail(QStringLiteral("a line holds a zero byte"), p);
         line = Data.mid(Pos, p - Pos);
         Pos = p;
         return true;
@@ -392,6 +399,8 @@ bool TRVFReader::AddRVFItem(std::unique_ptr<TCustomRVItemInfo> item) {
         }
     }
 
+    if (Doc.ItemCount() >= MaxItemCount)
+        return Fail(QStringLiteral("the document holds more than %1 items").arg(MaxItemCount));
     if (PendingCheckpoint) {
         item->Checkpoint = std::move(PendingCheckpoint);
         PendingCheckpoint.reset();

@@ -302,6 +302,9 @@ void TestRvfStream::damage_data() {
     QTest::newRow("negative line count") << ok + "0 -1 0 0 0 0\r\n" << 1 << "line count";
     QTest::newRow("ends inside a record") << ok + "0 2 0 0 0 0\r\nz\r\n" << 2 << "ends inside a record";
     QTest::newRow("line without its end") << ok + "0 1 0 0 0 0\r\nz" << 1 << "ends inside a record";
+    QTest::newRow("zero byte in a line") << ok + Bytes("0 3 0 0 0 0\r\nz\x00\r\n\r\n") << 1 << "zero byte";
+    QTest::newRow("zero unit in UTF-16")
+        << ok + Bytes("0 2 0 8 0 0\r\nz\x00\x00\x00\x29\x20") << 1 << "zero character";
     QTest::newRow("odd UTF-16 byte") << ok + Bytes("0 1 0 8 0 0\r\nz\x00q") << 1 << "half a character";
     QTest::newRow("UTF-16 without line end first")
         << ok + Bytes("0 1 0 8 0 0\nz\x00\x29\x20") << 1 << "line end is missing";
