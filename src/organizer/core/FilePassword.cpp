@@ -1,0 +1,31 @@
+#include "FilePassword.h"
+
+QByteArray ScramblePassword(const QByteArray& text, const TScrambleKey& key) {
+    QByteArray out(text.size(), Qt::Uninitialized);
+    quint16 state = key.Start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const quint8 scrambled = quint8(text[i]) ^ quint8(state >> 8);
+        out[i] = char(scrambled);
+        state = quint16((state + scrambled) * key.Multiplier + key.Addend);
+    }
+    return out;
+}
+
+QByteArray UnscramblePassword(const QByteArray& text, const TScrambleKey& key) {
+    QByteArray out(text.size(), Qt::Uninitialized);
+    quint16 state = key.Start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const quint8 scrambled = quint8(text[i]);
+        out[i] = char(scrambled ^ quint8(state >> 8));
+        state = quint16((state + scrambled) * key.Multiplier + key.Addend);
+    }
+    return out;
+}
+
+QString CheckFilePassword(const QByteArray& password) {
+    if (password.size() > MaxFilePasswordBytes)
+        return QStringLiteral("This password is too long: a bookmark file can keep a password of at most %1 "
+                              "characters. Please choose a shorter one.")
+            .arg(MaxFilePasswordBytes);
+    return {};
+}
