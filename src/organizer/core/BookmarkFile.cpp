@@ -374,7 +374,7 @@ TLoadResult LoadBookmarkFile(const QString& fileName, const TLoadOptions& option
         return Refused(TLoadStatus::lsFileNotFound,
                        QStringLiteral("The bookmark file \"%1\" does not exist.").arg(Native(fileName)));
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return Refused(TLoadStatus::lsCannotRead,
                        QStringLiteral("%1 could not be opened: %2").arg(shown, file.errorString()));
     return ReadBookmarks(file, file.size(), options, shown, fileName);
