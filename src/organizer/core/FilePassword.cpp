@@ -1,5 +1,7 @@
 #include "FilePassword.h"
 
+#include "platform/AnsiCodec.h"
+
 QByteArray ScramblePassword(const QByteArray& text, const TScrambleKey& key) {
     QByteArray out(text.size(), Qt::Uninitialized);
     quint16 state = key.Start;
@@ -28,4 +30,16 @@ QString CheckFilePassword(const QByteArray& password) {
                               "characters. Please choose a shorter one.")
             .arg(MaxFilePasswordBytes);
     return {};
+}
+
+QString CheckFilePassword(const QString& password) {
+    if (!AnsiCodec::CanEncode(password))
+        return QStringLiteral(
+            "This password holds characters that a bookmark file cannot keep. Please use only "
+            "letters, digits and signs of Western European languages.");
+    return CheckFilePassword(FilePasswordBytes(password));
+}
+
+QByteArray FilePasswordBytes(const QString& password) {
+    return AnsiCodec::FromUnicode(password);
 }

@@ -16,9 +16,8 @@ struct TScrambleKey {
     quint16 Addend = 0x3229;
 };
 
-// Names of the settings values under "Software\Orvelle 3.00".
+// Names of the settings values in the settings key "Software\Orvelle 3.00".
 namespace ScrambleKeySetting {
-inline constexpr char Key[] = "Software\\Orvelle 3.00";
 inline constexpr char Start[] = "PasswordScrambleStart";
 inline constexpr char Multiplier[] = "PasswordScrambleMultiplier";
 inline constexpr char Addend[] = "PasswordScrambleAddend";
@@ -39,6 +38,12 @@ constexpr int MaxFilePasswordBytes = 127;
 // Empty when the password (as stored bytes) can protect a file; otherwise
 // the reason, for the password dialog to show.
 QString CheckFilePassword(const QByteArray& password);
+// The same for the typed text, which is kept in the Windows-1252 code page:
+// a character the code page cannot hold is refused too, since it would be
+// stored as '?' and any '?' would then open the file.
+QString CheckFilePassword(const QString& password);
+// The typed text as the bytes that are scrambled.
+QByteArray FilePasswordBytes(const QString& password);
 
 // The reminder the password dialog shows beside the entry boxes.
 inline constexpr char FilePasswordReminder[] =

@@ -1,10 +1,11 @@
 #include "FilePassword.h"
 
+#include "app/core/AppSettings.h"
 #include "platform/SettingsStore.h"
 
 TScrambleKey ScrambleKeyFromSettings() {
     const TSettingsStore& store = TSettingsStore::Instance();
-    const QString key = QString::fromLatin1(ScrambleKeySetting::Key);
+    const QString key = AppSettings::SettingsKey();
     TScrambleKey result;
     auto read = [&](const char* name, quint16& value) {
         if (const auto stored = store.ReadInteger(key, QString::fromLatin1(name)))

@@ -3,7 +3,10 @@
 
 #include "BookmarkFixtures.h"
 
+#include "app/core/AppSettings.h"
 #include "organizer/core/FilePassword.h"
+#include "platform/SettingsStore.h"
+#include "support/TestEnvironment.h"
 
 #include <QtTest>
 
@@ -22,6 +25,7 @@ private slots:
     void longDescriptionsAreCutSoTheyReadBack();
     void scramblerRoundTripAndKey();
     void passwordLengthIsChecked();
+    void scrambleKeyComesFromTheSettings();
 };
 
 void TBookmarkRecordsTest::folderRecordFieldsSitAtTheirOffsets() {
@@ -235,6 +239,31 @@ void TBookmarkRecordsTest::passwordLengthIsChecked() {
     const QString refusal = CheckFilePassword(QByteArray(128, 'p'));
     QVERIFY(refusal.contains("127"));
     QVERIFY(!QString::fromLatin1(FilePasswordReminder).contains("impossible"));
+
+    // Typed text: one byte per character of the code page.
+    QVERIFY(CheckFilePassword(QString(127, QChar(0xE9))).isEmpty());
+    QVERIFY(!CheckFilePassword(QString(128, QChar(0xE9))).isEmpty());
+    QCOMPARE(FilePasswordBytes(QString::fromUtf8("caf\u00e9 \u20ac")), QByteArray("caf\xe9 \x80"));
+    QVERIFY(!CheckFilePassword(QString::fromUtf8("\u043f\u0430\u0440\u043e\u043b\u044c")).isEmpty());
+}
+
+void TBookmarkRecordsTest::scrambleKeyComesFromTheSettings() {
+    TTestEnvironment environment;
+    const TScrambleKey defaults;
+    TScrambleKey read = ScrambleKeyFromSettings();
+    QCOMPARE(read.Start, defaults.Start);
+    QCOMPARE(read.Multiplier, defaults.Multiplier);
+    QCOMPARE(read.Addend, defaults.Addend);
+
+    const QString key = AppSettings::SettingsKey();
+    environment.Settings().WriteInteger(key, "passwordscramblestart", 0x1234); // names ignore case
+    environment.Settings().WriteInteger(key, ScrambleKeySetting::Multiplier, 0x10005);
+    environment.Settings().WriteString(key, ScrambleKeySetting::Addend, "7"); // wrong type: missing
+    read = ScrambleKeyFromSettings();
+    QCOMPARE(read.Start, quint16(0x1234));
+    QCOMPARE(read.Multiplier, quint16(5));
+    QCOMPARE(read.Addend, defaults.Addend);
+    QVERIFY(ScramblePassword("secret", read) != ScramblePassword("secret"));
 }
 
 QTEST_GUILESS_MAIN(TBookmarkRecordsTest)
