@@ -119,9 +119,12 @@ void MakeBackup(const QString& fileName, const TBackupSettings& settings) {
         if (settings.OtherBakFolder.isEmpty() || !QFileInfo(settings.OtherBakFolder).isDir()) return;
         backup = QDir(settings.OtherBakFolder).filePath(QFileInfo(backup).fileName());
     }
-    const QFileInfo source(fileName), target(backup);
-    if (target.exists() && source.canonicalFilePath() == target.canonicalFilePath()) return;
-    if (!LinkInPlace(fileName, backup)) CopyInPlace(fileName, backup);
+    // A link to a link would follow the file to its new contents: the backup
+    // takes the file the name leads to.
+    const QString source = QFileInfo(fileName).canonicalFilePath();
+    const QFileInfo target(backup);
+    if (source.isEmpty() || (target.exists() && source == target.canonicalFilePath())) return;
+    if (!LinkInPlace(source, backup)) CopyInPlace(source, backup);
 }
 
 TSaveResult Failure(const QString& error) {

@@ -465,6 +465,19 @@ void TBookmarkFileTest::backupBesideTheFile() {
     QVERIFY(ReadAll(path) != first);
     QCOMPARE(QDir(Dir.path()).entryList({"backed.bak.*"}, QDir::Files | QDir::Hidden), QStringList());
 
+    // A file reached through a symbolic link: the backup keeps the old
+    // contents, not a second way to the new ones.
+    const QString real = Dir.filePath("real.omk");
+    const QString linked = Dir.filePath("linked.omk");
+    WriteAll(real, "real old contents");
+    QVERIFY(QFile::link(real, linked));
+    QVERIFY(SaveBookmarkFile(document, linked, settings));
+    QCOMPARE(ReadAll(Dir.filePath("linked.bak")), QByteArray("real old contents"));
+    QCOMPARE(ReadAll(linked).size(), 428);
+    QVERIFY(QFileInfo(linked).isSymLink());
+    QCOMPARE(ReadAll(real).size(), 428);
+    QVERIFY(!QFileInfo(Dir.filePath("linked.bak")).isSymLink());
+
     // Without the setting no backup is made.
     QFile::remove(backup);
     QVERIFY(SaveBookmarkFile(document, path, {}));
