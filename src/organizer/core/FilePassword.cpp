@@ -2,13 +2,23 @@
 
 #include "platform/AnsiCodec.h"
 
+namespace {
+
+// The running state advances modulo 65536; unsigned, so large keys wrap
+// rather than overflow.
+quint16 NextState(quint16 state, quint8 scrambled, const TScrambleKey& key) {
+    return quint16((quint32(state) + scrambled) * quint32(key.Multiplier) + quint32(key.Addend));
+}
+
+} // namespace
+
 QByteArray ScramblePassword(const QByteArray& text, const TScrambleKey& key) {
     QByteArray out(text.size(), Qt::Uninitialized);
     quint16 state = key.Start;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const quint8 scrambled = quint8(text[i]) ^ quint8(state >> 8);
         out[i] = char(scrambled);
-        state = quint16((state + scrambled) * key.Multiplier + key.Addend);
+        state = NextState(state, scrambled, key);
     }
     return out;
 }
@@ -19,7 +29,7 @@ QByteArray UnscramblePassword(const QByteArray& text, const TScrambleKey& key) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const quint8 scrambled = quint8(text[i]);
         out[i] = char(scrambled ^ quint8(state >> 8));
-        state = quint16((state + scrambled) * key.Multiplier + key.Addend);
+        state = NextState(state, scrambled, key);
     }
     return out;
 }

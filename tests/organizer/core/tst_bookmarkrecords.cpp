@@ -231,6 +231,12 @@ void TBookmarkRecordsTest::scramblerRoundTripAndKey() {
     other.Start = 0x1234;
     QVERIFY(ScramblePassword(password, other) != scrambled);
     QCOMPARE(UnscramblePassword(ScramblePassword(password, other), other), password);
+
+    // The largest key and bytes: the state wraps at 16 bits.
+    const TScrambleKey largest{0xFFFF, 0xFFFF, 0xFFFF};
+    const QByteArray high(64, char(0xFF));
+    QCOMPARE(UnscramblePassword(ScramblePassword(high, largest), largest), high);
+    QCOMPARE(UnscramblePassword(high, largest).size(), 64);
 }
 
 void TBookmarkRecordsTest::passwordLengthIsChecked() {
