@@ -91,7 +91,8 @@ public:
     void LoadSettings(); // every stored setting into the fields and widgets
     void SaveSettings(); // widget states into the fields, then every setting out
 
-    // ---- Message boxes, help, tips, Tools menu (app/ui, from their own issue)
+    // ---- Help, tips, Tools menu
+    QStringList ToolPaths; // the programs of the Tools menu's items
 
     // =====================================================================
     // Subsystem 2: bookmark organizer

@@ -2,6 +2,9 @@
 
 #include "app/ui/BookmarksForm.h"
 
+#include "app/core/ExternalBrowsers.h"
+#include "app/ui/HelpMenu.h"
+
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
@@ -73,6 +76,27 @@ void TBookmarksForm::CreateMenus() {
 
     ToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    const auto addHelpItem = [this](const QString& caption, int tag) {
+        QAction* item = HelpMenu->addAction(caption);
+        item->setData(tag);
+        connect(item, &QAction::triggered, this, [this, tag] {
+            THelpMenuContext context;
+            context.Owner = this;
+            context.OpenURL = [this](const QString& address) { OpenURL(address); };
+            context.OpenURLExternal = [](const QString& address) { OpenURLExternal(address); };
+            HelpMenuItemClick(tag, context);
+        });
+        return item;
+    };
+    addHelpItem(QStringLiteral("&Gettings started"), hmGettingStarted);
+    addHelpItem(QStringLiteral("&Help on Orvelle"), hmHelpOnOrvelle)->setShortcut(QKeySequence(Qt::Key_F1));
+    HelpMenu->addSeparator();
+    addHelpItem(QStringLiteral("T&rel Orvelle website"), hmWebsite);
+    addHelpItem(QStringLiteral("Orvelle Browser Support"), hmBrowserSupport);
+    addHelpItem(QStringLiteral("Customer &Support EMail"), hmSupportEmail);
+    addHelpItem(QStringLiteral("&Other Trel Products"), hmOtherProducts);
+    HelpMenu->addSeparator();
+    addHelpItem(QStringLiteral("&About Trel Orvelle"), hmAbout);
 }
 
 QString TBookmarksForm::Caption() const {

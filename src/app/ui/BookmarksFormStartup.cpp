@@ -5,16 +5,17 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/ExternalBrowsers.h"
+#include "app/core/FileFunctions.h"
 #include "app/core/HelpTopics.h"
-#include "app/core/TextFunctions.h"
+#include "app/ui/AppTipForm.h"
 #include "app/ui/HelpViewer.h"
 #include "app/ui/MessageBoxes.h"
-#include "app/ui/Tips.h"
 #include "app/ui/ToolsMenu.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopIntegration.h"
 #include "platform/SettingsStore.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QSessionManager>
 #include <QShowEvent>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -80,7 +82,12 @@ void TBookmarksForm::FormCreate() {
     Netscape_AppPath = found.Netscape;
     Opera_AppPath = found.Opera;
 
-    BuildToolsMenu(ToolsMenu);
+    ToolPaths.clear();
+    BuildToolsMenu(ToolsMenu, &ToolPaths, TSettingsStore::Instance(), QCoreApplication::applicationFilePath(),
+                   [this](QAction* item) {
+                       ToolsMenuItemClick(item, ToolPaths,
+                                          [](const QString& program) { LaunchProgram(program, QString()); });
+                   });
 
     LoadSettings();
 
@@ -135,7 +142,7 @@ void TBookmarksForm::FormShow() {
 }
 
 void TBookmarksForm::WMShowTips() {
-    ShowAppTips(this);
+    ShowAppTips(this, ShowAppTipsOnStartup);
 }
 
 bool TBookmarksForm::FormCloseQuery() {
@@ -178,7 +185,7 @@ void TBookmarksForm::closeEvent(QCloseEvent* event) {
 void TBookmarksForm::FormClose() {
     Timer1->stop();
     SaveSettings();
-    CloseAllHelpViewers();
+    if (THelpViewer* help = THelpViewer::Existing()) help->close();
 }
 
 void TBookmarksForm::FormDestroy() {

@@ -115,5 +115,5 @@ void TStartmodeForm::reject() {
 
 // "&Help"
 void TStartmodeForm::TeButton1Click() {
-    ShowHelpTopic(HelpFilePath() + QStringLiteral("::/Pages/Welcome.html"));
+    DisplayHelpTopic(HelpFilePath() + QStringLiteral("::/Pages/Welcome.html"));
 }
