@@ -75,6 +75,9 @@ bool CheckNotReadOnlyDrive() {
 int ProgramMain(int argc, char** argv) {
     // 1. The application object.
     QApplication application(argc, argv);
+    // The pictures live in the ui library's resources, which a static
+    // library does not bring in by itself.
+    Q_INIT_RESOURCE(orvelle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvelle/orvelle-icon.png")));
     const QStringList arguments = QApplication::arguments().mid(1);
     TSettingsStore& store = TSettingsStore::Instance();

@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStackedWidget>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
