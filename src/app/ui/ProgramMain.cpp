@@ -72,6 +72,19 @@ bool CheckNotReadOnlyDrive() {
     return false;
 }
 
+bool RunStartmodeChoice(TSettingsStore& store, const AppSettings::TStartOptions& options) {
+    TStartmodeForm startmode;
+    const int result = ExecModal(startmode);
+    if (result == 2) return false;
+    if (result != 6 && result != 7) return true;
+    const auto mode =
+        result == 6 ? AppSettings::TStartMode::smOrganizer : AppSettings::TStartMode::smOrganizerAndBrowser;
+    QString error;
+    if (!AppSettings::WriteStartMode(store, mode, startmode.AlwaysShow(), options.Layout1Width, &error))
+        ShowMessageBox(mkError, QStringLiteral("The start mode could not be stored.\n\n") + error, QString());
+    return true;
+}
+
 int ProgramMain(int argc, char** argv) {
     // 1. The application object.
     QApplication application(argc, argv);
@@ -100,24 +113,9 @@ int ProgramMain(int argc, char** argv) {
     }
 
     // 5. Start mode.
-    if (options.ShowStartupMode) {
-        TStartmodeForm startmode;
-        const int result = ExecModal(startmode);
-        QString error;
-        bool written = true;
-        if (result == 6)
-            written = AppSettings::WriteStartMode(store, AppSettings::TStartMode::smOrganizer,
-                                                  startmode.AlwaysShow(), options.Layout1Width, &error);
-        else if (result == 7)
-            written = AppSettings::WriteStartMode(store, AppSettings::TStartMode::smOrganizerAndBrowser,
-                                                  startmode.AlwaysShow(), options.Layout1Width, &error);
-        else if (result == 2) {
-            ReleaseInstanceMutex();
-            return 0;
-        }
-        if (!written)
-            ShowMessageBox(mkError, QStringLiteral("The start mode could not be stored:\n") + error,
-                           QString());
+    if (options.ShowStartupMode && !RunStartmodeChoice(store, options)) {
+        ReleaseInstanceMutex();
+        return 0;
     }
 
     // 6.-7. The splash, unless switched off or "-nosplash" is given.

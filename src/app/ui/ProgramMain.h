@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/core/AppSettings.h"
+
 class TSettingsStore;
 class TSingleInstance;
 
@@ -20,6 +22,10 @@ bool CheckSingleInstance(TSingleInstance& instance, TSettingsStore& store, const
 // each followed by one blank. Empty when the first argument is not
 // "-newpage" or no address follows.
 QString HandOverText(const QStringList& arguments);
+
+// Shows the start-mode window and stores the mode chosen. False when the
+// user chose to close Orvelle (or closed the window): the start ends.
+bool RunStartmodeChoice(TSettingsStore& store, const AppSettings::TStartOptions& options);
 
 // Gives up the single-instance lock, when this process holds it.
 void ReleaseInstanceMutex();

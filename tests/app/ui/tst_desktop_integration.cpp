@@ -4,7 +4,7 @@
 
 #include "platform/DesktopIntegration.h"
 
-#include "TestEnvironment.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>

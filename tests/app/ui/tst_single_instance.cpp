@@ -7,14 +7,16 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 
-#include "TestEnvironment.h"
+#include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -24,21 +26,22 @@ namespace {
 class TSecondStart {
 public:
     TSecondStart(const QString& folder, int timeoutMs) {
-        Worker = std::thread([this, folder, timeoutMs] {
+        Worker.reset(QThread::create([this, folder, timeoutMs] {
             TSingleInstance second(folder);
             BecameFirst = second.TryBecomeFirst();
             if (!BecameFirst) Answered = second.RequestHandOver(timeoutMs);
             Done = true;
-        });
+        }));
+        Worker->start();
     }
-    ~TSecondStart() { Worker.join(); }
+    ~TSecondStart() { Worker->wait(); }
 
     std::atomic<bool> Done{false};
     std::atomic<bool> BecameFirst{false};
     std::atomic<bool> Answered{false};
 
 private:
-    std::thread Worker;
+    std::unique_ptr<QThread> Worker;
 };
 
 QString OrvelleExecutable() {
