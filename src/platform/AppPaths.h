@@ -17,6 +17,12 @@ QString ResourceDir(); // install's share/orvelle folder, else beside the execut
 QString DataDir();     // $XDG_DATA_HOME/Orvelle (created on first use)
 QString ConfigDir();   // $XDG_CONFIG_HOME/Orvelle (created on first use)
 
+// The resource folder as found from the executable's folder alone, without
+// the override and the environment: <prefix>/share/orvelle beside <prefix>/bin,
+// the source tree's resources for a program in its build tree, else the
+// executable's folder itself.
+QString ResourceDirForExecutable(const QString& executableDir);
+
 QString ResourceFile(const QString& relativePath);
 QString DataFile(const QString& relativePath);
 QString SettingsFilePath(); // ConfigDir() + "/settings.ini"

@@ -51,7 +51,11 @@ public:
     QString LastError() const;
 
     // Takes in writes that another process flushed since the last read.
+    // Reads of a file store also do this by themselves when the file changed.
     void Reload();
+
+    QString FilePath() const;      // the file of a file store, empty for a memory store
+    bool HasPendingWrites() const; // writes that Flush() has not made durable yet
 
 protected:
     TSettingsStore();
