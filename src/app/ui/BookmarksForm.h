@@ -11,7 +11,7 @@
 // settings store and the widgets.
 
 #include "app/core/AppSettings.h"
-#include "organizer/core/BookmarkRecords.h"
+#include "organizer/core/BookmarkFile.h"
 #include "platform/NodeTree.h"
 
 #include <QByteArray>
@@ -99,12 +99,14 @@ public:
     // =====================================================================
 
     // ---- Document state (organizer/ui/BookmarksFormFile.cpp)
-    QString CurrentFileName;      // full path, or "untitled.omk" for a document never saved
-    bool Modified = false;        // unsaved changes
-    QByteArray FilePassword;      // scrambled; empty when the file has none
-    qint32 FolderIDCounter = 100; // the highest folder ID handed out
-    bool BulkTreeUpdate = false;  // tree focus and list change events do nothing
-    bool SavingFile = false;      // a save is running
+    // The open document; the names below are the window's view of it.
+    TBookmarkDocument Document;
+    QString& CurrentFileName = Document.CurrentFileName; // full path, or "untitled.omk"
+    bool& Modified = Document.Modified;                  // unsaved changes
+    QByteArray& FilePassword = Document.FilePassword;    // scrambled; empty when the file has none
+    qint32& FolderIDCounter = Document.FolderIDCounter;  // the highest folder ID handed out
+    bool& BulkTreeUpdate = Document.BulkTreeUpdate;      // tree focus and list change events do nothing
+    bool& SavingFile = Document.SavingFile;              // a save is running
     static QString UntitledFileName() { return QStringLiteral("untitled.omk"); }
     bool IsUntitled() const;
 
@@ -119,9 +121,10 @@ public:
     // An empty document: the root "Bookmarks" with "Folder 1", the root focused.
     void BuildNewTree();
     void AddRecentFile(const QString& fileName);
-    void MMButton11Click();    // "&Save"
-    void TBItem74Click();      // "Save &as..."
-    QFileDialog* sd = nullptr; // the save dialog
+    void ShowProgress(qint64 position, qint64 maximum); // the status bar's progress bar
+    void MMButton11Click();                             // "&Save"
+    void TBItem74Click();                               // "Save &as..."
+    QFileDialog* sd = nullptr;                          // the save dialog
 
     // ---- Folder tree and URL list swap (organizer/ui/BookmarksFormFolders.cpp)
     void StoreFocusedFolderURLs();
@@ -133,8 +136,8 @@ public:
     // A bookmark row with its detail row.
     TNode* AddURLRow(TURLData record);
 
-    TNodeTree<TFolderData> vst; // folder tree
-    TNodeTree<TURLData> vdt;    // URL list: bookmark rows, each with one detail row
+    TFolderTree& vst = Document.Folders; // folder tree
+    TNodeTree<TURLData> vdt;             // URL list: bookmark rows, each with one detail row
     QTreeView* vstView = nullptr;
     QTreeView* vdtView = nullptr;
     TNodeTreeModel* vstModel = nullptr;
@@ -165,4 +168,5 @@ private:
 
     bool DeclinedSaveThisSession = false; // "Do &Not Save" during one log-off
     bool UpdatingStatus = false;          // UpdateStatus is running
+    TNode* UnreadableFolder = nullptr;    // its stored bookmarks could not be shown: keep them
 };

@@ -16,9 +16,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -34,44 +37,39 @@ public:
 bool TBookmarksForm::LoadBookmarkFile(const QString& fileName) {
     if (!QFileInfo(fileName).isFile()) return false;
 
-    TBookmarkDocument document;
-    const auto askPassword = [](QByteArray& password) {
-        return InputPassword(password, QStringLiteral("Trel Bookmarks - Password"));
+    TLoadOptions options;
+    options.AskPassword = []() -> std::optional<QByteArray> {
+        QByteArray typed;
+        if (!InputPassword(typed, QStringLiteral("Trel Bookmarks - Password"))) return std::nullopt;
+        return typed;
     };
-    const TBookmarkReadResult result = ReadBookmarkFile(fileName, askPassword, document);
-    switch (result.Status) {
-    case TBookmarkReadStatus::brsRead:
-        break;
-    case TBookmarkReadStatus::brsWrongPassword:
-        ShowMessageBox(mkError, QStringLiteral("The password you entered was incorrect."),
-                       HelpFilePath() + QStringLiteral("::/Pages\\Incorrect Password.html"));
+    options.Key = ScrambleKeyFromSettings();
+    options.Progress = [this](qint64 position, qint64 maximum) {
+        ShowProgress(position / 1024, maximum / 1024);
+    };
+    TLoadResult result = ::LoadBookmarkFile(fileName, options);
+    ProgressBar->hide();
+    if (!result.Ok()) {
+        if (result.Status == TLoadStatus::lsWrongPassword)
+            ShowMessageBox(mkError, QStringLiteral("The password you entered was incorrect."),
+                           HelpFilePath() + QStringLiteral("::/Pages\\Incorrect Password.html"));
+        else if (result.ShouldTell())
+            ShowMessageBox(mkError, result.Message, QString());
         return false;
-    case TBookmarkReadStatus::brsDamaged:
-        ShowMessageBox(mkError,
-                       QStringLiteral("The bookmark file ") + fileName +
-                           QStringLiteral(" is damaged and was not opened.\n\n") + result.Error,
-                       QString());
-        return false;
-    default:
-        return false; // missing, too short, unknown header, prompt cancelled
     }
 
     TWaitCursor wait;
-    FolderIDCounter = document.HighestFolderID;
     vst.BeginUpdate();
     vdt.Clear();
-    vst.TakeNodesFrom(document.Tree);
+    UnreadableFolder = nullptr;
+    Document.ReplaceWith(*result.Document);
     BulkTreeUpdate = true;
     for (TNode* node = vst.GetFirst(); node; node = vst.GetNext(node))
         if (const TFolderData* data = vst.GetNodeData(node)) vst.SetExpanded(node, data->Expanded);
-    if (OpenAtLastFileFolder && document.FocusedFolderID != -1) {
-        for (TNode* node = vst.GetFirst(); node; node = vst.GetNext(node)) {
-            const TFolderData* data = vst.GetNodeData(node);
-            if (data && data->FolderID == document.FocusedFolderID) {
-                vst.SetSelected(node, true);
-                vst.SetFocusedNode(node);
-                break;
-            }
+    if (OpenAtLastFileFolder && result.FocusedFolderID != -1) {
+        if (TNode* node = Document.FindFolderByID(result.FocusedFolderID)) {
+            vst.SetSelected(node, true);
+            vst.SetFocusedNode(node);
         }
     }
     vst.EndUpdate();
@@ -84,35 +82,23 @@ bool TBookmarksForm::LoadBookmarkFile(const QString& fileName) {
         URLsPanel->setCurrentWidget(vdtView);
     }
     AddRecentFile(fileName);
-    FilePassword = document.ScrambledPassword;
     return true;
 }
 
 bool TBookmarksForm::SaveBookmarkFile(const QString& fileName) {
-    bool written = false;
-    QString error;
+    TSaveResult result;
     {
         TWaitCursor wait;
-        SavingFile = true;
-        MakeBookmarkBackup(fileName, MakeBakFile, AlwaysBakInOtherFolder, OtherBakFolder);
-
-        // The records carry the tree's shape as it is now.
-        BulkTreeUpdate = true;
-        for (TNode* node = vst.GetFirst(); node; node = vst.GetNext(node)) {
-            if (TFolderData* data = vst.GetNodeData(node)) {
-                data->Expanded = vst.IsExpanded(node);
-                data->Level = vst.GetNodeLevel(node);
-            }
-        }
-        BulkTreeUpdate = false;
-        const TFolderData* focused = vst.GetNodeData(vst.FocusedNode());
-        written = WriteBookmarkFile(fileName, vst, FilePassword, focused ? focused->FolderID : -1, &error);
-        SavingFile = false;
+        const TBackupSettings backup{MakeBakFile, AlwaysBakInOtherFolder, OtherBakFolder};
+        result = ::SaveBookmarkFile(Document, fileName, backup, [this](qint64 position, qint64 maximum) {
+            ShowProgress(position, maximum);
+        });
+        ProgressBar->hide();
     }
-    if (!written) {
+    if (!result) {
         ShowMessageBox(mkError,
                        QStringLiteral("The bookmark file could not be saved as ") + fileName +
-                           QStringLiteral(".\n\n") + error +
+                           QStringLiteral(".\n\n") + result.Error +
                            QStringLiteral("\n\nYour changes are still open."),
                        QString());
         return false;
@@ -124,6 +110,12 @@ bool TBookmarksForm::SaveBookmarkFile(const QString& fileName) {
     return true;
 }
 
+void TBookmarksForm::ShowProgress(qint64 position, qint64 maximum) {
+    ProgressBar->setMaximum(int(std::clamp<qint64>(maximum, 1, INT_MAX)));
+    ProgressBar->setValue(int(std::clamp<qint64>(position, 0, INT_MAX)));
+    ProgressBar->show();
+}
+
 void TBookmarksForm::AddRecentFile(const QString& fileName) {
     MRUFiles.removeAll(fileName);
     MRUFiles.prepend(fileName);
@@ -133,22 +125,8 @@ void TBookmarksForm::AddRecentFile(const QString& fileName) {
 
 void TBookmarksForm::BuildNewTree() {
     vdt.Clear();
-    vst.BeginUpdate();
-    vst.Clear();
-    TFolderData rootRecord;
-    rootRecord.Expanded = true;
-    rootRecord.FolderID = 0;
-    rootRecord.FolderName = "Bookmarks";
-    TNode* root = vst.AddChild(nullptr, rootRecord);
-    TFolderData folderRecord;
-    folderRecord.Expanded = true;
-    folderRecord.FolderID = ++FolderIDCounter;
-    folderRecord.FolderName = "Folder 1";
-    vst.AddChild(root, folderRecord);
-    vst.SetSelected(root, true);
-    vst.FullExpand();
-    vst.SetFocusedNode(root);
-    vst.EndUpdate();
+    UnreadableFolder = nullptr;
+    BuildNewFolderTree(Document);
 }
 
 // "&Save"

@@ -5,6 +5,7 @@
 
 #include "app/ui/BookmarksForm.h"
 
+#include "app/ui/MessageBoxes.h"
 #include "organizer/core/URLEntryStream.h"
 #include "organizer/ui/TreeViewBinding.h"
 #include "platform/AnsiCodec.h"
@@ -70,6 +71,10 @@ void TBookmarksForm::vdtInitNode(TNode* node) {
 
 bool TBookmarksForm::vstFocusChanging(TNode* oldNode, TNode*) {
     if (BulkTreeUpdate || !oldNode) return true;
+    if (oldNode == UnreadableFolder) {
+        UnreadableFolder = nullptr;
+        return true;
+    }
     if (TFolderData* data = vst.GetNodeData(oldNode)) {
         data->Entries.clear();
         SaveURLListToFolder(oldNode);
@@ -105,7 +110,7 @@ void TBookmarksForm::vstFocusChanged(TNode* node) {
 void TBookmarksForm::StoreFocusedFolderURLs() {
     TNode* focused = vst.FocusedNode();
     TFolderData* data = vst.GetNodeData(focused);
-    if (!data) return;
+    if (!data || focused == UnreadableFolder) return;
     data->Entries.clear();
     SaveURLListToFolder(focused);
 }
@@ -130,7 +135,17 @@ void TBookmarksForm::LoadURLListFromFolder(TNode* folderNode) {
     data->URLCount = 0;
     vdt.BeginUpdate();
     vdt.Clear();
-    std::vector<TURLData> entries = URLEntryStream::ReadEntries(data->Entries);
+    std::vector<TURLData> entries;
+    QString error;
+    if (!URLEntryStream::Decode(data->Entries, entries, &error)) {
+        // Shown empty, and the stored bookmarks stay as they are.
+        UnreadableFolder = folderNode;
+        ShowMessageBox(mkError,
+                       QStringLiteral("The bookmarks of the folder \"") +
+                           AnsiCodec::ToUnicode(data->FolderName) +
+                           QStringLiteral("\" cannot be shown.\n\n") + error,
+                       QString());
+    }
     std::vector<std::pair<TNode*, bool>> rows;
     rows.reserve(entries.size());
     for (TURLData& entry : entries) {
