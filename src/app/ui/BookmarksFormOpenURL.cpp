@@ -1,0 +1,11 @@
+// Opening an address from anywhere in the program. Until the built-in
+// browser exists every address goes to the external browsers, as it does in
+// the organizer alone.
+
+#include "app/ui/BookmarksForm.h"
+
+#include "app/core/ExternalBrowsers.h"
+
+void TBookmarksForm::OpenURL(const QString& address) {
+    OpenURLExternal(address);
+}

@@ -1,0 +1,193 @@
+// The bookmark file as the main window reads and writes it: the swap of the
+// URL list with the folders, a save and a read again, "Save as", and a save
+// that cannot be written.
+
+#include "app/ui/BookmarksForm.h"
+#include "platform/AnsiCodec.h"
+
+#include "support/TestEnvironment.h"
+#include "support/gui_MessageAnswerer.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+TNode* FolderNamed(TBookmarksForm& form, const QByteArray& name) {
+    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
+        if (const TFolderData* data = form.vst.GetNodeData(node); data && data->FolderName == name)
+            return node;
+    return nullptr;
+}
+
+TURLData Bookmark(const QByteArray& title, const QByteArray& url, const QByteArray& comments = {}) {
+    TURLData record;
+    record.SiteTitle = title;
+    record.SiteURL = url;
+    record.SiteComments = comments;
+    return record;
+}
+
+QList<QByteArray> ShownTitles(const TBookmarksForm& form) {
+    QList<QByteArray> titles;
+    for (TNode* row = form.vdt.GetFirstChild(nullptr); row; row = form.vdt.GetNextSibling(row))
+        titles << form.vdt.GetNodeData(row)->SiteTitle;
+    return titles;
+}
+
+// Two folders below the root: "Folder 1" with two bookmarks and "Second"
+// with one; "Folder 1" has the focus.
+void Fill(TBookmarksForm& form) {
+    TNode* root = form.vst.GetFirst();
+    TFolderData second;
+    second.FolderID = ++form.FolderIDCounter;
+    second.FolderName = "Second";
+    form.vst.AddChild(root, second);
+    TNode* first = FolderNamed(form, "Folder 1");
+    form.vst.SetFocusedNode(first);
+    form.AddURLRow(Bookmark("Alpha", "http://alpha.example/", "first one"));
+    form.AddURLRow(Bookmark("Beta", "http://beta.example/"));
+    form.vst.SetFocusedNode(FolderNamed(form, "Second"));
+    form.AddURLRow(Bookmark("Gamma", "http://gamma.example/"));
+    form.vst.SetFocusedNode(first);
+    form.Modified = true;
+}
+
+} // namespace
+
+class TestBookmarkFileWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void focusSwapsTheListWithTheFolders();
+    void saveAndReadAgain();
+    void saveAsNamesTheDocumentOnlyWhenWritten();
+    void saveIntoReadOnlyFolderKeepsModified_data();
+    void saveIntoReadOnlyFolderKeepsModified();
+};
+
+void TestBookmarkFileWindow::focusSwapsTheListWithTheFolders() {
+    TTestEnvironment environment;
+    TBookmarksForm form({});
+    Fill(form);
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"Alpha", "Beta"}));
+    // Each bookmark row carries its one detail row.
+    QCOMPARE(form.vdt.TotalCount(), 4);
+    form.UpdateStatus();
+    QCOMPARE(form.vst.GetNodeData(FolderNamed(form, "Folder 1"))->URLCount, 2);
+    QCOMPARE(form.StatusURLs->text(), QString("URLs: 2"));
+
+    form.vst.SetFocusedNode(FolderNamed(form, "Second"));
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"Gamma"}));
+    form.vst.SetFocusedNode(form.vst.GetFirst());
+    QVERIFY(ShownTitles(form).isEmpty());
+    // The root counts every folder below it and their bookmarks.
+    QCOMPARE(form.StatusFolders->text(), QString("Folders: 2"));
+    QCOMPARE(form.StatusURLs->text(), QString("URLs: 3"));
+    QCOMPARE(form.URLsPanel->currentWidget(), form.RzPanelHome);
+}
+
+void TestBookmarkFileWindow::saveAndReadAgain() {
+    TTestEnvironment environment;
+    const QString file = environment.Root() + "/round.omk";
+    {
+        TBookmarksForm form({});
+        Fill(form);
+        // The focused folder's rows reach the file without leaving it first.
+        form.vdt.SetSelected(form.vdt.GetFirstChild(nullptr), false);
+        form.vdt.SetSelected(form.vdt.GetNextSibling(form.vdt.GetFirstChild(nullptr)), true);
+        form.StoreFocusedFolderURLs();
+        QVERIFY(form.SaveBookmarkFile(file));
+        QVERIFY(!form.Modified);
+        QCOMPARE(form.MRUFiles.value(0), file);
+    }
+    TBookmarksForm form({file});
+    QCOMPARE(form.CurrentFileName, file);
+    // The folder that had the focus has it again, with its rows and their
+    // selection.
+    QCOMPARE(form.vst.GetNodeData(form.vst.FocusedNode())->FolderName, QByteArray("Folder 1"));
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"Alpha", "Beta"}));
+    QVERIFY(!form.vdt.IsSelected(form.vdt.GetFirstChild(nullptr)));
+    QCOMPARE(form.vdt.GetNodeData(form.vdt.GetFirstChild(nullptr))->SiteComments, QByteArray("first one"));
+    form.vst.SetFocusedNode(FolderNamed(form, "Second"));
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"Gamma"}));
+    // New folders go on from the highest ID that was read.
+    QCOMPARE(form.FolderIDCounter, 102);
+}
+
+void TestBookmarkFileWindow::saveAsNamesTheDocumentOnlyWhenWritten() {
+    TTestEnvironment environment;
+    TBookmarksForm form({});
+    Fill(form);
+    const QString target = environment.Root() + "/chosen.omk";
+    {
+        TMessageAnswerer answerer;
+        answerer.AnswerWith<QFileDialog>([&](QFileDialog& dialog) {
+            QCOMPARE(dialog.directory().absolutePath(), QDir(environment.DataDir() + "/Data").absolutePath());
+            dialog.selectFile(target);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        form.MMButton11Click(); // untitled: "&Save" asks for a name
+    }
+    QCOMPARE(form.CurrentFileName, target);
+    QVERIFY(!form.Modified);
+    QVERIFY(QFileInfo(target).size() > 292);
+
+    // A name that cannot be written leaves the document as it was.
+    form.Modified = true;
+    {
+        TMessageAnswerer answerer;
+        answerer.AnswerWith<QFileDialog>([](QFileDialog& dialog) {
+            dialog.selectFile("/proc/orvelle-test-save-as.omk");
+            static_cast<QDialog&>(dialog).accept();
+        });
+        answerer.Expect(mkError, "could not be saved", brFirst);
+        form.TBItem74Click();
+    }
+    QCOMPARE(form.CurrentFileName, target);
+    QVERIFY(form.Modified);
+}
+
+void TestBookmarkFileWindow::saveIntoReadOnlyFolderKeepsModified_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder without write permission") << "chmod";
+    QTest::newRow("file system that takes no files") << "proc";
+}
+
+void TestBookmarkFileWindow::saveIntoReadOnlyFolderKeepsModified() {
+    QFETCH(QString, kind);
+    TTestEnvironment environment;
+    QString file = "/proc/orvelle-test-readonly.omk";
+    if (kind == "chmod") {
+        const QString folder = environment.Root() + "/locked";
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        QFile probe(folder + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("This user writes into folders without write permission (root)");
+        }
+        file = folder + "/bookmarks.omk";
+    }
+    TBookmarksForm form({});
+    Fill(form);
+    form.CurrentFileName = file;
+    TMessageAnswerer answerer;
+    answerer.Expect(mkError, "could not be saved", brFirst);
+    form.MMButton11Click();
+    QVERIFY(form.Modified);
+    QVERIFY(!form.SavingFile);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!form.MRUFiles.contains(file));
+    QVERIFY(form.MMButton11->isEnabled());
+    // The message names the file and why it failed.
+    QVERIFY(answerer.Asked().value(0).Text.contains(file));
+}
+
+QTEST_MAIN(TestBookmarkFileWindow)
+#include "tst_bookmark_file_window.moc"
