@@ -15,6 +15,7 @@
 #include "platform/NodeTree.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,15 @@ public:
     bool FirstShowDone = false; // the first show's work ran
     bool Closing = false;       // the close was accepted; page events do nothing
     QString NotesFilePath;
+
+    // ---- Commands (app/ui/BookmarksFormCommands.cpp)
+    // Every command is one QAction, named after its menu item (e.g.
+    // "TBItem76", "MMButton11"), shared by every menu, toolbar and popup copy.
+    // The first call creates it; a caption given later fills an empty one.
+    // Subsystems connect their handlers to it by name; the frame places it.
+    QAction* Command(const QString& name, const QString& caption = QString());
+    QAction* FindCommand(const QString& name) const; // null when not created
+    QHash<QString, QAction*> Commands;
 
     // ---- Frame (app/ui/BookmarksFormFrame.cpp)
     // The single refresh point after a change of the tree, the list, the

@@ -68,11 +68,17 @@ void TBookmarksForm::CreateWidgets() {
 
 void TBookmarksForm::CreateMenus() {
     FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    MMButton11 = FileMenu->addAction(QStringLiteral("&Save"), this, &TBookmarksForm::MMButton11Click);
+    MMButton11 = Command(QStringLiteral("MMButton11"), QStringLiteral("&Save"));
+    connect(MMButton11, &QAction::triggered, this, &TBookmarksForm::MMButton11Click);
     MMButton11->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    TBItem74 = FileMenu->addAction(QStringLiteral("Save &as..."), this, &TBookmarksForm::TBItem74Click);
+    FileMenu->addAction(MMButton11);
+    TBItem74 = Command(QStringLiteral("TBItem74"), QStringLiteral("Save &as..."));
+    connect(TBItem74, &QAction::triggered, this, &TBookmarksForm::TBItem74Click);
+    FileMenu->addAction(TBItem74);
     FileMenu->addSeparator();
-    Exit1 = FileMenu->addAction(QStringLiteral("E&xit"), this, &TBookmarksForm::Exit1Click);
+    Exit1 = Command(QStringLiteral("Exit1"), QStringLiteral("E&xit"));
+    connect(Exit1, &QAction::triggered, this, &TBookmarksForm::Exit1Click);
+    FileMenu->addAction(Exit1);
 
     ToolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
