@@ -697,6 +697,22 @@ void TNodeTreeBase::Sort(TNode* parent, int column, TSortDirection direction) {
     OrderChanged();
 }
 
+bool TNodeTreeBase::ArrangeChildren(TNode* parent, const std::vector<TNode*>& order) {
+    TNode* p = ParentOrRoot(parent);
+    auto& children = p->Children;
+    if (order.size() != children.size()) return false;
+    std::vector<bool> seen(children.size(), false);
+    for (TNode* node : order) {
+        if (!node || node->Parent != p || seen[node->Idx]) return false;
+        seen[node->Idx] = true;
+    }
+    if (std::equal(order.begin(), order.end(), children.begin())) return true;
+    children = order;
+    Renumber(p, 0);
+    OrderChanged();
+    return true;
+}
+
 void TNodeTreeBase::SortTree(int column, TSortDirection direction) {
     if (!OnCompareNodes) return;
     BeginUpdate();

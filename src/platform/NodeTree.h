@@ -171,6 +171,11 @@ public:
     // SortTree: every level.
     void Sort(TNode* parent, int column, TSortDirection direction);
     void SortTree(int column, TSortDirection direction);
+    // Puts the children of parent (null: top level) in the given order, which
+    // must hold each of them exactly once; views hear of it as of a sort.
+    // For sorts that compare keys gathered from the records first. False,
+    // with nothing changed, when order is not such an arrangement.
+    bool ArrangeChildren(TNode* parent, const std::vector<TNode*>& order);
     // The header's sort column (-1: none) and direction, shown as glyphs.
     int SortColumn() const { return HeaderSortColumn; }
     TSortDirection SortDirection() const { return HeaderSortDirection; }

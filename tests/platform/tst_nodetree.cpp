@@ -80,6 +80,7 @@ private slots:
     void nodeToFocusAfterRemoval();
     void sortMovesStoredRowsStably();
     void sortKeepsPersistentIndexesOnTheirNodes();
+    void arrangeChildrenTakesOnlyAnArrangement();
     void nestedUpdatesTellViewsOnce();
     void changeEventsAreHeldUntilTheUpdateEnds();
     void removesRangesAndScatteredNodes();
@@ -248,6 +249,29 @@ void TNodeTreeTest::sortMovesStoredRowsStably() {
     tree.OnCompareNodes = [](TNode*, TNode*, int) { return 0; };
     tree.Sort(nullptr, 4, TSortDirection::sdAscending);
     QCOMPARE(order(), QString("3.0 3.4 2.2 2.5 1.1 1.3 1.6"));
+}
+
+void TNodeTreeTest::arrangeChildrenTakesOnlyAnArrangement() {
+    TSmallTree t;
+    TNodeTreeModel model(&t.Tree);
+    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    const QPersistentModelIndex b(model.IndexOf(t.B));
+    QVERIFY(t.Tree.ArrangeChildren(nullptr, {t.C, t.A, t.B}));
+    QCOMPARE(t.PreOrder(), QStringList({"C", "C1", "A", "A1", "A2", "A2a", "B"}));
+    QCOMPARE(layout.count(), 1);
+    QCOMPARE(b.row(), 2);
+    CheckIndexes(t.Tree, &model);
+    QVERIFY(t.Tree.ArrangeChildren(t.A, {t.A2, t.A1}));
+    QCOMPARE(t.Tree.GetFirstChild(t.A), t.A2);
+    // A node twice, one missing, one of another parent, or a wrong count:
+    // refused, nothing changed.
+    layout.clear();
+    QVERIFY(!t.Tree.ArrangeChildren(nullptr, {t.C, t.C, t.B}));
+    QVERIFY(!t.Tree.ArrangeChildren(nullptr, {t.C, t.A1, t.B}));
+    QVERIFY(!t.Tree.ArrangeChildren(nullptr, {t.C, t.A}));
+    QVERIFY(!t.Tree.ArrangeChildren(nullptr, {t.C, t.A, t.B, nullptr}));
+    QCOMPARE(t.PreOrder(), QStringList({"C", "C1", "A", "A2", "A2a", "A1", "B"}));
+    QCOMPARE(layout.count(), 0);
 }
 
 void TNodeTreeTest::sortKeepsPersistentIndexesOnTheirNodes() {
