@@ -100,6 +100,10 @@ Qt::ItemFlags TNodeTreeModel::flags(const QModelIndex& index) const {
 }
 
 QVariant TNodeTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (OnHeaderData) {
+        const QVariant answer = OnHeaderData(section, orientation, role);
+        if (answer.isValid()) return answer;
+    }
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < Captions.size())
         return Captions.at(section);
     return {};

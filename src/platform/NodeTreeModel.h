@@ -27,6 +27,9 @@ public:
     // Data of a cell by role. Unset: the display and edit roles come from the
     // tree's OnGetText (normal text).
     std::function<QVariant(TNode* node, int column, int role)> OnData;
+    // Header data beyond the captions (alignment, tooltips); unset or an
+    // invalid answer: the captions alone.
+    std::function<QVariant(int section, Qt::Orientation orientation, int role)> OnHeaderData;
     // Adjusts the flags the model works out from the tree's settings.
     std::function<Qt::ItemFlags(TNode* node, int column, Qt::ItemFlags flags)> OnFlags;
 

@@ -12,6 +12,7 @@
 
 #include "app/core/AppSettings.h"
 #include "organizer/core/BookmarkFile.h"
+#include "organizer/core/ThumbnailCache.h"
 #include "platform/NodeTree.h"
 
 #include <QByteArray>
@@ -31,6 +32,10 @@ class QStackedWidget;
 class QTimer;
 class QTreeView;
 class TNodeTreeModel;
+class QUrl;
+class TDetailsBrowser;
+class TExSplitter;
+class TURLListView;
 
 class TBookmarksForm : public QMainWindow, public TAppSettings {
     Q_OBJECT
@@ -154,6 +159,43 @@ public:
     TNodeTreeModel* vdtModel = nullptr;
     QStackedWidget* URLsPanel = nullptr; // the URL list, or the home panel for the root
     QWidget* RzPanelHome = nullptr;
+
+    // ---- urllist (organizer/ui/BookmarksFormURLList.cpp, BookmarksFormDetails.cpp)
+    // The URL list's columns, drawing, sorting, hints and reordering, and the
+    // details pane under it.
+    void ConnectURLList();
+    void ApplyURLListSettings();   // the settings fields onto the list, its columns and commands
+    void CaptureURLListSettings(); // the list's columns, sort and pane back into the fields
+    void SortURLList();            // by the header's sort column and direction
+    bool vdtFocusChanging(TNode* oldNode, TNode* newNode);
+    void vdtChange(TNode* node);
+    void vdtHeaderClick(int column);
+    bool vdtDragOver(TNodeTreeBase* source, TNode* target, TDropMode mode);
+    void vdtDragDrop(TNodeTreeBase* source, TNode* target, TDropMode mode);
+    void TBItem5Click();             // "Co&llapse all comments and images"
+    void TBItem16Click();            // "&Expand all comments and images"
+    void TBItem136Click(int column); // a column item of the column menus
+    void ColButtonClick();           // "Show or Hide selective columns"
+    void TBItem271Click();           // "Show URL tooltip"
+    void TBItem280Click(int size);   // a thumbnail size of "Thumbnail Display..."
+    void TBItem319Click(int tag);    // "Move the selected URL up" (0) / "down" (1)
+    void ShowURLDetails(TNode* row); // a detail row stands for its bookmark; null empties the pane
+    void ClearURLDetails();
+    void rvJump(const QUrl& target);
+    void TBItem315Click(); // one of the eleven rows of the details pane's menu
+    void TBItem311Click(); // "Select All" of the details pane
+
+    TURLListView* vdtListView = nullptr; // vdtView as the list's own view
+    TExSplitter* ExSplitter1 = nullptr;  // between the URL list and the details panel
+    QWidget* PanelURLDetail = nullptr;
+    TDetailsBrowser* rv = nullptr;             // the details pane
+    QMenu* vdtPopupMenu = nullptr;             // the list's context menu
+    QMenu* ColumnPopupMenu = nullptr;          // under the column button and on the header
+    QMenu* ColumnsShownMenu = nullptr;         // "C&olumns Shown"
+    QMenu* ThumbnailDisplayMenu = nullptr;     // "Thumbnail Display..."
+    QMenu* rvPopupMenu = nullptr;              // the details pane's menu
+    TThumbnailCache URLThumbnails;             // decoded thumbnails of the rows on show
+    QHash<QString, QString> DetailLinkTargets; // a link of the pane as the view reads it -> the field
 
     // =====================================================================
     // Subsystem 3: built-in browser and web tools

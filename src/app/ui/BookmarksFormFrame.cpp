@@ -4,6 +4,7 @@
 
 #include "app/core/ExternalBrowsers.h"
 #include "app/ui/HelpMenu.h"
+#include "organizer/ui/URLListView.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -29,7 +30,7 @@ void TBookmarksForm::CreateWidgets() {
     vstView->setUniformRowHeights(true);
 
     URLsPanel = new QStackedWidget(RzPanelBookmarks);
-    vdtView = new QTreeView(URLsPanel);
+    vdtView = new TURLListView(URLsPanel);
     vdtView->setObjectName(QStringLiteral("vdt"));
     vdtView->setRootIsDecorated(false);
     vdtView->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -7,6 +7,7 @@
 
 #include "app/ui/MessageBoxes.h"
 #include "organizer/core/URLEntryStream.h"
+#include "organizer/core/URLListRows.h"
 #include "organizer/ui/TreeViewBinding.h"
 #include "platform/AnsiCodec.h"
 #include "platform/NodeTreeModel.h"
@@ -41,20 +42,7 @@ void TBookmarksForm::ConnectTrees() {
     vst.OnFocusChanged = [this](TNode* node) { vstFocusChanged(node); };
     new TTreeViewBinding(vstView, vstModel);
 
-    vdt.MultiSelect = true;
-    vdtModel = new TNodeTreeModel(&vdt, this);
-    vdtModel->SetHeaderCaptions({QStringLiteral("Site Title"), QStringLiteral("Site URL")});
-    vdt.OnGetText = [this](TNode* node, int column, TTextType type) -> QString {
-        if (type != TTextType::ttNormal) return {};
-        if (const TURLData* data = vdt.GetNodeData(node))
-            return AnsiCodec::ToUnicode(column == 0 ? data->SiteTitle : data->SiteURL);
-        // A detail row shows its bookmark's description.
-        if (column != 0) return {};
-        const TURLData* owner = vdt.GetNodeData(vdt.GetParent(node));
-        return owner ? AnsiCodec::ToUnicode(owner->SiteComments).simplified() : QString();
-    };
-    new TTreeViewBinding(vdtView, vdtModel);
-    vdtView->header()->resizeSection(0, 260);
+    ConnectURLList();
 }
 
 TNode* TBookmarksForm::AddURLRow(TURLData record) {
@@ -75,16 +63,14 @@ bool TBookmarksForm::vstFocusChanging(TNode* oldNode, TNode*) {
         UnreadableFolder = nullptr;
         return true;
     }
-    if (TFolderData* data = vst.GetNodeData(oldNode)) {
-        data->Entries.clear();
-        SaveURLListToFolder(oldNode);
-    }
+    if (TFolderData* data = vst.GetNodeData(oldNode)) URLListRows::Replace(vdt, data->Entries);
     return true;
 }
 
 void TBookmarksForm::vstFocusChanged(TNode* node) {
     if (BulkTreeUpdate || !node) return;
     vdt.Clear();
+    ClearURLDetails();
     const TFolderData* data = vst.GetNodeData(node);
     if (!data) return;
     if (data->FolderID == 0) {
@@ -92,16 +78,20 @@ void TBookmarksForm::vstFocusChanged(TNode* node) {
     } else {
         URLsPanel->setCurrentWidget(vdtView);
         if (!data->Entries.isEmpty()) LoadURLListFromFolder(node);
-        vdt.SortByHeader();
+        SortURLList();
         if (AlwaysExpandedComments) vdt.FullExpand();
         TNode* first = vdt.GetFirstSelected();
         if (!first) first = vdt.GetFirstChild(nullptr);
         if (first) {
+            // The change handler runs once, for this row, selected before or not.
+            BulkTreeUpdate = true;
             vdt.BeginUpdate();
             vdt.MakeFullyVisible(first);
             vdt.SetSelected(first, true);
             vdt.SetFocusedNode(first);
             vdt.EndUpdate();
+            BulkTreeUpdate = false;
+            vdtChange(first);
         }
     }
     UpdateStatus();
@@ -111,21 +101,13 @@ void TBookmarksForm::StoreFocusedFolderURLs() {
     TNode* focused = vst.FocusedNode();
     TFolderData* data = vst.GetNodeData(focused);
     if (!data || focused == UnreadableFolder) return;
-    data->Entries.clear();
-    SaveURLListToFolder(focused);
+    URLListRows::Replace(vdt, data->Entries);
 }
 
 void TBookmarksForm::SaveURLListToFolder(TNode* folderNode) {
     TFolderData* data = vst.GetNodeData(folderNode);
     if (!data) return;
-    vdt.BeginUpdate();
-    for (TNode* row = vdt.GetFirstChild(nullptr); row; row = vdt.GetNextSibling(row)) {
-        TURLData* record = vdt.GetNodeData(row);
-        if (!record) continue;
-        record->Selected = vdt.IsSelected(row);
-        URLEntryStream::AppendEntry(data->Entries, *record);
-    }
-    vdt.EndUpdate();
+    URLListRows::Store(vdt, data->Entries);
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -133,11 +115,11 @@ void TBookmarksForm::LoadURLListFromFolder(TNode* folderNode) {
     TFolderData* data = vst.GetNodeData(folderNode);
     if (!data || data->Entries.isEmpty()) return;
     data->URLCount = 0;
-    vdt.BeginUpdate();
-    vdt.Clear();
-    std::vector<TURLData> entries;
     QString error;
-    if (!URLEntryStream::Decode(data->Entries, entries, &error)) {
+    BulkTreeUpdate = true;
+    const int count = URLListRows::Load(vdt, data->Entries, AlwaysExpandedComments, &error);
+    BulkTreeUpdate = false;
+    if (count < 0) {
         // Shown empty, and the stored bookmarks stay as they are.
         UnreadableFolder = folderNode;
         ShowMessageBox(mkError,
@@ -145,19 +127,7 @@ void TBookmarksForm::LoadURLListFromFolder(TNode* folderNode) {
                            AnsiCodec::ToUnicode(data->FolderName) +
                            QStringLiteral("\" cannot be shown.\n\n") + error,
                        QString());
+        return;
     }
-    std::vector<std::pair<TNode*, bool>> rows;
-    rows.reserve(entries.size());
-    for (TURLData& entry : entries) {
-        const bool selected = entry.Selected;
-        rows.emplace_back(AddURLRow(std::move(entry)), selected);
-        ++data->URLCount;
-    }
-    BulkTreeUpdate = true;
-    for (const auto& [row, selected] : rows) {
-        vdt.SetExpanded(row, AlwaysExpandedComments);
-        vdt.SetSelected(row, selected);
-    }
-    vdt.EndUpdate();
-    BulkTreeUpdate = false;
+    data->URLCount = count;
 }

@@ -61,10 +61,20 @@ TTreeViewBinding::TTreeViewBinding(QTreeView* view, TNodeTreeModel* model)
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
                 if (Syncing || Structural > 0) return;
                 TNodeTreeBase* tree = Model->Tree();
+                // Many rows at once (select all, a long shift-click) reach the
+                // tree as one change, not one per row.
+                qsizetype rows = 0;
+                for (const QItemSelectionRange& range : selected)
+                    rows += range.height();
+                for (const QItemSelectionRange& range : deselected)
+                    rows += range.height();
+                const bool bulk = rows > 8;
+                if (bulk) tree->BeginUpdate();
                 for (const QModelIndex& index : deselected.indexes())
                     if (index.column() == 0) tree->SetSelected(Model->NodeAt(index), false);
                 for (const QModelIndex& index : selected.indexes())
                     if (index.column() == 0) tree->SetSelected(Model->NodeAt(index), true);
+                if (bulk) tree->EndUpdate();
             });
     connect(View, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         if (!Syncing && Structural == 0) Model->Tree()->SetExpanded(Model->NodeAt(index), true);

@@ -1,0 +1,420 @@
+// The URL list: its fifteen columns and their settings, sorting by the
+// header, the hints' switch, the thumbnail sizes, expanding and collapsing
+// the detail rows, reordering rows by hand, and the list's menus.
+
+#include "app/ui/BookmarksForm.h"
+
+#include "controls/ExSplitter.h"
+#include "organizer/core/URLListCells.h"
+#include "organizer/core/URLListRows.h"
+#include "organizer/ui/DetailsBrowser.h"
+#include "organizer/ui/HotIcons.h"
+#include "organizer/ui/TreeViewBinding.h"
+#include "organizer/ui/URLListView.h"
+#include "platform/AnsiCodec.h"
+#include "platform/NodeTreeModel.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace URLList;
+
+namespace {
+
+// Runs once, when the widget has first been given a size: splitter sizes are
+// only real from then on.
+class TFirstLayout : public QObject {
+public:
+    TFirstLayout(QWidget* widget, std::function<void()> work) : QObject(widget), Work(std::move(work)) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && static_cast<QWidget*>(watched)->height() > 0) {
+            watched->removeEventFilter(this);
+            auto work = std::move(Work);
+            deleteLater();
+            work();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> Work;
+};
+
+const int ThumbnailSizes[] = {0, 32, 64, 96, 128};
+const char* const ThumbnailCaptions[] = {"Do Not Show Thumbnails", "Tiny (32 pixels)", "Small (64 pixels)",
+                                         "Medium (96 pixels)", "Large (128 pixels)"};
+
+QString ColumnCommandName(int column) {
+    return QStringLiteral("TBItem136.") + QString::number(column);
+}
+
+QString ThumbnailCommandName(int size) {
+    return QStringLiteral("TBItem280.") + QString::number(size);
+}
+
+} // namespace
+
+void TBookmarksForm::ConnectURLList() {
+    vdtListView = static_cast<TURLListView*>(vdtView);
+    vdt.MultiSelect = true;
+    vdtModel = new TNodeTreeModel(&vdt, this);
+    QStringList captions;
+    for (int column = 0; column < ColumnCount; ++column)
+        captions << ColumnHeader(column);
+    vdtModel->SetHeaderCaptions(captions);
+    vdtModel->OnHeaderData = [](int section, Qt::Orientation orientation, int role) -> QVariant {
+        if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section == ucRating)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return {};
+    };
+    // Detail rows take neither the focus nor a place in the selection.
+    vdtModel->OnFlags = [](TNode* node, int, Qt::ItemFlags flags) {
+        if (!node->HasRecord()) flags &= ~(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+        return flags;
+    };
+    vdt.OnGetText = [this](TNode* node, int column, TTextType type) -> QString {
+        if (type != TTextType::ttNormal) return {};
+        if (const TURLData* row = vdt.GetNodeData(node)) {
+            TCellTextOptions options;
+            options.WantHiddenPasswords = WantHiddenPasswords;
+            options.DateStyle = DataFormatOfDataGrid;
+            return CellText(*row, column, options);
+        }
+        // A detail row reads as its bookmark's description, in the main column.
+        const TURLData* owner = vdt.GetNodeData(vdt.GetParent(node));
+        return owner && column == vdtListView->MainColumn() ? TURLListView::DetailText(*owner) : QString();
+    };
+    vdtModel->OnData = [this](TNode* node, int column, int role) -> QVariant {
+        if (role == Qt::DisplayRole) return vdt.OnGetText(node, column, TTextType::ttNormal);
+        const TURLData* row = vdt.GetNodeData(node);
+        if (role == Qt::DecorationRole && row && column == ucHot) return HotIcon(row->HotIcon);
+        return {};
+    };
+    vdt.OnFocusChanging = [this](TNode* oldNode, TNode* newNode) {
+        return vdtFocusChanging(oldNode, newNode);
+    };
+    vdt.OnChange = [this](TNode* node) { vdtChange(node); };
+    vdt.OnDragAllowed = [](TNode*) { return true; };
+    vdt.OnDragOver = [this](TNodeTreeBase* source, TNode* target, TDropMode mode) {
+        return vdtDragOver(source, target, mode);
+    };
+    vdt.OnDragDrop = [this](TNodeTreeBase* source, TNode* target, TDropMode mode) {
+        vdtDragDrop(source, target, mode);
+    };
+    vdt.OnFreeNode = [this](TNode* node) { URLThumbnails.Forget(node); };
+    URLListRows::SetCompare(vdt, [this] { return WantHiddenPasswords; });
+
+    vdtListView->SetList(&vdt, vdtModel, this, &URLThumbnails);
+    // Before the binding hears of it: many rows expanding or collapsing at
+    // once are taken in one layout.
+    connect(vdtModel, &TNodeTreeModel::NodeExpansionChanged, vdtListView,
+            [this](const QModelIndex& index, bool) {
+                if (!index.isValid()) vdtListView->ExpectBulkExpansion();
+            });
+    new TTreeViewBinding(vdtView, vdtModel);
+
+    QHeaderView* header = vdtView->header();
+    connect(vdtModel, &TNodeTreeModel::SortStateChanged, header,
+            [header](int column, Qt::SortOrder order) { header->setSortIndicator(column, order); });
+    // The header also flips its own glyph on a click: the list's state is
+    // put back after every click.
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { vdtHeaderClick(column); });
+    connect(header, &QHeaderView::sectionResized, this, [header](int column, int, int size) {
+        // "Hot" is at most 30 pixels wide and "Rtg %" at most 100.
+        const int widest = column == ucHot ? 30 : column == ucRating ? 100 : -1;
+        if (widest > 0 && size > widest) header->resizeSection(column, widest);
+    });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this, header](const QPoint& pos) { ColumnPopupMenu->popup(header->mapToGlobal(pos)); });
+
+    // ---- Commands and menus
+    QAction* collapse =
+        Command(QStringLiteral("TBItem5"), QStringLiteral("Co&llapse all comments and images"));
+    collapse->setCheckable(true);
+    connect(collapse, &QAction::triggered, this, &TBookmarksForm::TBItem5Click);
+    QAction* expand = Command(QStringLiteral("TBItem16"), QStringLiteral("&Expand all comments and images"));
+    expand->setCheckable(true);
+    connect(expand, &QAction::triggered, this, &TBookmarksForm::TBItem16Click);
+
+    ColumnPopupMenu = new QMenu(this);
+    ColumnPopupMenu->setObjectName(QStringLiteral("ColumnPopupMenu"));
+    ColumnsShownMenu = new QMenu(QStringLiteral("C&olumns Shown"), this);
+    ColumnsShownMenu->setObjectName(QStringLiteral("ColumnsShownMenu"));
+    for (const TColumnMenuItem& item : ColumnMenuItems()) {
+        QAction* action = Command(ColumnCommandName(item.Column), QString::fromLatin1(item.Caption));
+        action->setCheckable(true);
+        action->setData(item.Column);
+        const int column = item.Column;
+        connect(action, &QAction::triggered, this, [this, column] { TBItem136Click(column); });
+        ColumnPopupMenu->addAction(action);
+        ColumnsShownMenu->addAction(action);
+    }
+    QAction* columnButton =
+        Command(QStringLiteral("ColButton"), QStringLiteral("Show or Hide selective columns"));
+    columnButton->setIcon(vdtView->style()->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton));
+    columnButton->setToolTip(columnButton->text());
+    connect(columnButton, &QAction::triggered, this, &TBookmarksForm::ColButtonClick);
+    vdtListView->ColumnButton()->setDefaultAction(columnButton);
+
+    QAction* urlHints = Command(QStringLiteral("TBItem271"), QStringLiteral("Show URL tooltip"));
+    urlHints->setCheckable(true);
+    connect(urlHints, &QAction::triggered, this, &TBookmarksForm::TBItem271Click);
+
+    ThumbnailDisplayMenu = new QMenu(QStringLiteral("Thumbnail Display..."), this);
+    ThumbnailDisplayMenu->setObjectName(QStringLiteral("ThumbnailDisplayMenu"));
+    auto* sizes = new QActionGroup(this);
+    for (int i = 0; i < 5; ++i) {
+        const int size = ThumbnailSizes[i];
+        QAction* action = Command(ThumbnailCommandName(size), QString::fromLatin1(ThumbnailCaptions[i]));
+        action->setCheckable(true);
+        action->setData(size);
+        sizes->addAction(action);
+        connect(action, &QAction::triggered, this, [this, size] { TBItem280Click(size); });
+        ThumbnailDisplayMenu->addAction(action);
+    }
+
+    QAction* moveUp = Command(QStringLiteral("TBItem319"), QStringLiteral("Move the selected URL up"));
+    connect(moveUp, &QAction::triggered, this, [this] { TBItem319Click(0); });
+    QAction* moveDown = Command(QStringLiteral("TBItem320"), QStringLiteral("Move the selected URL down"));
+    connect(moveDown, &QAction::triggered, this, [this] { TBItem319Click(1); });
+
+    vdtPopupMenu = new QMenu(this);
+    vdtPopupMenu->setObjectName(QStringLiteral("vdtPopupMenu"));
+    vdtPopupMenu->addAction(expand);
+    vdtPopupMenu->addAction(collapse);
+    vdtPopupMenu->addSeparator();
+    vdtPopupMenu->addAction(moveUp);
+    vdtPopupMenu->addAction(moveDown);
+    vdtPopupMenu->addSeparator();
+    vdtPopupMenu->addMenu(ThumbnailDisplayMenu);
+    vdtPopupMenu->addMenu(ColumnsShownMenu);
+    vdtPopupMenu->addAction(urlHints);
+    vdtView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(vdtView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { vdtPopupMenu->popup(vdtView->viewport()->mapToGlobal(pos)); });
+
+    // ---- The details panel under the list
+    PanelURLDetail = new QWidget;
+    PanelURLDetail->setObjectName(QStringLiteral("PanelURLDetail"));
+    auto* detailLayout = new QVBoxLayout(PanelURLDetail);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    rv = new TDetailsBrowser(PanelURLDetail);
+    rv->setObjectName(QStringLiteral("rv"));
+    detailLayout->addWidget(rv);
+    connect(rv, &QTextBrowser::anchorClicked, this, &TBookmarksForm::rvJump);
+    ExSplitter1 = new TExSplitter(TExSplitter::alBottom);
+    ExSplitter1->setObjectName(QStringLiteral("ExSplitter1"));
+    ExSplitter1->setChildrenCollapsible(false);
+    if (QSplitter* holder = qobject_cast<QSplitter*>(URLsPanel->parentWidget()))
+        holder->replaceWidget(holder->indexOf(URLsPanel), ExSplitter1);
+    ExSplitter1->addWidget(URLsPanel);
+    ExSplitter1->addWidget(PanelURLDetail);
+    ExSplitter1->SetNeighbour(PanelURLDetail);
+    ExSplitter1->setStretchFactor(0, 1);
+    ExSplitter1->setStretchFactor(1, 0);
+    URLsPanel->show();
+
+    rvPopupMenu = new QMenu(this);
+    rvPopupMenu->setObjectName(QStringLiteral("rvPopupMenu"));
+    const std::pair<const char*, const char*> detailItems[] = {
+        {"TBItem315", "Show Site URL"},           {"TBItem317", "Show Site Title"},
+        {"TBItem318", "Show Contact EMail"},      {"TBItem316", "Show Contact Name"},
+        {"TBItem321", "Show User Name"},          {"TBItem322", "Show Password"},
+        {"TBItem323", "Show Password Reference"}, {"TBItem324", "Show Date Submitted"},
+        {"TBItem325", "Show Date of Last Visit"}, {"TBItem326", "Show Description / Comments"},
+        {"TBItem327", "Show Thumbnail Image"},
+    };
+    for (const auto& [name, caption] : detailItems) {
+        QAction* action = Command(QString::fromLatin1(name), QString::fromLatin1(caption));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, &TBookmarksForm::TBItem315Click);
+        rvPopupMenu->addAction(action);
+    }
+    rvPopupMenu->addSeparator();
+    QAction* selectAll = Command(QStringLiteral("TBItem311"), QStringLiteral("Select All"));
+    connect(selectAll, &QAction::triggered, this, &TBookmarksForm::TBItem311Click);
+    rvPopupMenu->addAction(selectAll);
+    rv->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rv, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { rvPopupMenu->popup(rv->viewport()->mapToGlobal(pos)); });
+
+    ApplyURLListSettings();
+}
+
+void TBookmarksForm::ApplyURLListSettings() {
+    // Columns: widths, order, visibility.
+    QHeaderView* header = vdtView->header();
+    for (int column = 0; column < ColumnCount; ++column) {
+        const TListColumnSetting& setting = URLListColumns[column];
+        if (setting.Width > 0) header->resizeSection(column, setting.Width);
+        header->setSectionHidden(column, !setting.Visible);
+    }
+    for (int place = 0; place < ColumnCount; ++place)
+        for (int column = 0; column < ColumnCount; ++column)
+            if (URLListColumns[column].Position == place)
+                header->moveSection(header->visualIndex(column), place);
+    for (const TColumnMenuItem& item : ColumnMenuItems())
+        Command(ColumnCommandName(item.Column))->setChecked(!header->isSectionHidden(item.Column));
+
+    vdt.SetSortState(URLListSortColumn >= 0 && URLListSortColumn < ColumnCount ? URLListSortColumn : -1,
+                     URLListSortDirection == 1 ? TSortDirection::sdDescending : TSortDirection::sdAscending);
+
+    for (int size : ThumbnailSizes)
+        Command(ThumbnailCommandName(size))->setChecked(size == ThumbnailDisplaySize);
+    Command(QStringLiteral("TBItem16"))->setChecked(AlwaysExpandedComments);
+    Command(QStringLiteral("TBItem5"))->setChecked(!AlwaysExpandedComments);
+    QAction* urlHints = Command(QStringLiteral("TBItem271"));
+    urlHints->setChecked(ShowURLHints);
+    urlHints->setEnabled(ShowHints);
+
+    const std::pair<const char*, bool> details[] = {
+        {"TBItem315", DetailsShowSiteURL},           {"TBItem316", DetailsShowContactName},
+        {"TBItem317", DetailsShowSiteTitle},         {"TBItem318", DetailsShowContactEMail},
+        {"TBItem321", DetailsShowUserName},          {"TBItem322", DetailsShowPassword},
+        {"TBItem323", DetailsShowPasswordReference}, {"TBItem324", DetailsShowDateSubmitted},
+        {"TBItem325", DetailsShowDateLastVisit},     {"TBItem326", DetailsShowDescription},
+        {"TBItem327", DetailsShowThumbnail},
+    };
+    for (const auto& [name, checked] : details)
+        Command(QString::fromLatin1(name))->setChecked(checked);
+
+    // The details panel's height and collapsed state, once it is laid out.
+    auto applyPanel = [this] {
+        const int total = ExSplitter1->height() - ExSplitter1->handleWidth();
+        const int panel = std::clamp(int(MemoHeight), 0, std::max(0, total - 25));
+        ExSplitter1->setSizes({total - panel, panel});
+        ExSplitter1->SetCollapsed(SplitterMShrunken);
+    };
+    if (ExSplitter1->height() > 0 && ExSplitter1->isVisible())
+        applyPanel();
+    else
+        new TFirstLayout(ExSplitter1, applyPanel);
+
+    vdtListView->RelayoutRows();
+    ShowURLDetails(vdt.FocusedNode());
+}
+
+void TBookmarksForm::CaptureURLListSettings() {
+    QHeaderView* header = vdtView->header();
+    for (int column = 0; column < ColumnCount; ++column) {
+        TListColumnSetting& setting = URLListColumns[column];
+        setting.Visible = !header->isSectionHidden(column);
+        if (setting.Visible) setting.Width = header->sectionSize(column);
+        setting.Position = header->visualIndex(column);
+    }
+    URLListSortColumn = vdt.SortColumn();
+    URLListSortDirection = vdt.SortDirection() == TSortDirection::sdDescending ? 1 : 0;
+    if (ExSplitter1->isVisible() && ExSplitter1->height() > 0) {
+        SplitterMShrunken = ExSplitter1->Collapsed();
+        MemoHeight = SplitterMShrunken ? ExSplitter1->SavedSize() : PanelURLDetail->height();
+    }
+}
+
+void TBookmarksForm::SortURLList() {
+    URLListRows::Sort(vdt, vdt.SortColumn(), vdt.SortDirection(), WantHiddenPasswords);
+}
+
+bool TBookmarksForm::vdtFocusChanging(TNode*, TNode* newNode) {
+    // Only bookmark rows take the focus.
+    return !newNode || vdt.IsTopLevel(newNode);
+}
+
+void TBookmarksForm::vdtChange(TNode* node) {
+    if (BulkTreeUpdate) return;
+    UpdateStatus();
+    ClearURLDetails();
+    if (node) ShowURLDetails(node);
+}
+
+void TBookmarksForm::vdtHeaderClick(int column) {
+    if (ColumnSortsOnClick(column)) {
+        TSortDirection direction = vdt.SortDirection();
+        if (column == vdt.SortColumn())
+            direction = direction == TSortDirection::sdAscending ? TSortDirection::sdDescending
+                                                                 : TSortDirection::sdAscending;
+        vdt.SetSortState(column, direction);
+        SortURLList();
+        if (TNode* focused = vdt.FocusedNode()) vdt.ScrollIntoView(focused, false);
+    }
+    // The header shows the list's sort state, whatever was clicked.
+    vdtView->header()->setSortIndicator(vdt.SortColumn(), vdt.SortDirection() == TSortDirection::sdAscending
+                                                              ? Qt::AscendingOrder
+                                                              : Qt::DescendingOrder);
+}
+
+bool TBookmarksForm::vdtDragOver(TNodeTreeBase* source, TNode* target, TDropMode) {
+    // Rows of this list only, over a bookmark row other than the focused one.
+    return source == &vdt && target && target->HasRecord() && target != vdt.FocusedNode();
+}
+
+void TBookmarksForm::vdtDragDrop(TNodeTreeBase* source, TNode* target, TDropMode mode) {
+    if (source != &vdt) return;
+    URLListRows::MoveFocusedRowTo(vdt, target, mode == TDropMode::dmBelow);
+    Modified = true;
+    UpdateStatus();
+}
+
+// "Co&llapse all comments and images"
+void TBookmarksForm::TBItem5Click() {
+    vdt.FullCollapse();
+    AlwaysExpandedComments = false;
+    Command(QStringLiteral("TBItem5"))->setChecked(true);
+    Command(QStringLiteral("TBItem16"))->setChecked(false);
+    if (TNode* focused = vdt.FocusedNode()) vdt.ScrollIntoView(focused, false);
+}
+
+// "&Expand all comments and images"
+void TBookmarksForm::TBItem16Click() {
+    vdt.FullExpand();
+    AlwaysExpandedComments = true;
+    Command(QStringLiteral("TBItem16"))->setChecked(true);
+    Command(QStringLiteral("TBItem5"))->setChecked(false);
+    if (TNode* focused = vdt.FocusedNode()) vdt.ScrollIntoView(focused, false);
+}
+
+void TBookmarksForm::TBItem136Click(int column) {
+    QHeaderView* header = vdtView->header();
+    if (column < 0 || column >= ColumnCount) return;
+    header->setSectionHidden(column, !header->isSectionHidden(column));
+    for (const TColumnMenuItem& item : ColumnMenuItems())
+        Command(ColumnCommandName(item.Column))->setChecked(!header->isSectionHidden(item.Column));
+    vdtListView->RelayoutRows();
+}
+
+// "Show or Hide selective columns"
+void TBookmarksForm::ColButtonClick() {
+    QToolButton* button = vdtListView->ColumnButton();
+    ColumnPopupMenu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+// "Show URL tooltip"
+void TBookmarksForm::TBItem271Click() {
+    ShowURLHints = Command(QStringLiteral("TBItem271"))->isChecked();
+    if (!ShowURLHints) vdtListView->HideHint();
+}
+
+void TBookmarksForm::TBItem280Click(int size) {
+    ThumbnailDisplaySize = size;
+    for (int each : ThumbnailSizes)
+        Command(ThumbnailCommandName(each))->setChecked(each == size);
+    vdtListView->RelayoutRows();
+}
+
+void TBookmarksForm::TBItem319Click(int tag) {
+    if (!vst.GetFirstSelected() || !vdt.FocusedNode()) return;
+    URLListRows::MoveFocusedRowBy(vdt, tag == 0 ? -1 : 1);
+    vdt.ScrollIntoView(vdt.FocusedNode(), true);
+    Modified = true;
+    UpdateStatus();
+}

@@ -1,0 +1,40 @@
+#include "DetailsBrowser.h"
+
+#include "organizer/core/URLDetailsHtml.h"
+
+#include <QTextDocument>
+
+TDetailsBrowser::TDetailsBrowser(QWidget* parent) : QTextBrowser(parent) {
+    setReadOnly(true);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(8);
+    document()->setDefaultFont(font);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Link, Qt::blue);
+    colours.setColor(QPalette::LinkVisited, Qt::blue);
+    setPalette(colours);
+}
+
+void TDetailsBrowser::ShowPage(const QString& html, const QImage& thumbnail) {
+    FThumbnail = thumbnail;
+    // The document asks for the picture again on every new page.
+    document()->clear();
+    setHtml(html);
+}
+
+void TDetailsBrowser::ClearPage() {
+    FThumbnail = QImage();
+    clear();
+}
+
+QVariant TDetailsBrowser::loadResource(int type, const QUrl& name) {
+    if (type == QTextDocument::ImageResource && name.toString() == QLatin1String(URLDetails::ThumbnailName) &&
+        !FThumbnail.isNull())
+        return FThumbnail;
+    return {};
+}
