@@ -345,7 +345,6 @@ void TBookmarksForm::vdtHeaderClick(int column) {
                                                                  : TSortDirection::sdAscending;
         vdt.SetSortState(column, direction);
         SortURLList();
-        if (TNode* focused = vdt.FocusedNode()) vdt.ScrollIntoView(focused, false);
     }
     // The header shows the list's sort state, whatever was clicked.
     vdtView->header()->setSortIndicator(vdt.SortColumn(), vdt.SortDirection() == TSortDirection::sdAscending

@@ -12,6 +12,10 @@ TDetailsBrowser::TDetailsBrowser(QWidget* parent) : QTextBrowser(parent) {
     QFont font(QStringLiteral("Verdana"));
     font.setPointSize(8);
     document()->setDefaultFont(font);
+    // The page separates its groups with empty coloured cells one pixel
+    // high; rich text would give an empty cell a whole line of the pane's
+    // font, so those cells get a font of one pixel.
+    document()->setDefaultStyleSheet(QStringLiteral("td[bgcolor] { font-size: 1px; }"));
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::white);
     colours.setColor(QPalette::Text, Qt::black);

@@ -2,8 +2,19 @@
 
 #include <QHash>
 
+// The pictures live in the ui library's resources, which a static library
+// does not bring in by itself. Q_INIT_RESOURCE stands outside any namespace.
+static void RegisterHotIcons() {
+    Q_INIT_RESOURCE(hoticons);
+}
+
 QPixmap HotIconPixmap(int number) {
     if (number < 1 || number > HotIconCount) return {};
+    static const bool registered = [] {
+        RegisterHotIcons();
+        return true;
+    }();
+    Q_UNUSED(registered);
     static QHash<int, QPixmap> pixmaps;
     auto it = pixmaps.find(number);
     if (it == pixmaps.end()) {
