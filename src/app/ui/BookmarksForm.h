@@ -278,11 +278,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void CreateWidgets();  // frame
-    void CreateMenus();    // frame
-    void CreateToolbars(); // frame
-    void CreateTrayIcon(); // frame
-    void ConnectTrees();   // organizer
+    void CreateWidgets(); // frame
+    void CreateMenus();   // frame
+    void ConnectTrees();  // organizer
+
+    // ---- Frame: bars and tray (app/ui/BookmarksFormMenus.cpp)
+    void CreateToolbars();
+    void CreateTrayIcon();
 
     bool DeclinedSaveThisSession = false; // "Do &Not Save" during one log-off
     bool UpdatingStatus = false;          // UpdateStatus is running

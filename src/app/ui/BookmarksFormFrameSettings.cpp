@@ -31,6 +31,17 @@ void TBookmarksForm::ApplyFrameSettings() {
     TeThemeEngine1->SetThemeIndex(ThemeIndex);
     if (!ThemeFile.isEmpty()) TeThemeEngine1->SetThemeFile(ThemeFile);
 
+    // The window appears where its layout keeps it; the rest of the layout
+    // is applied when it is first shown.
+    if (!testAttribute(Qt::WA_WState_Created)) {
+        const TViewLayout& slot = CurrentViewLayout();
+        const QRect bounds = LayoutWindowBounds(slot);
+        if (!slot.Maximized && bounds.width() > 0 && bounds.height() > 0) {
+            resize(bounds.size());
+            move(bounds.topLeft());
+        }
+    }
+
     // The details panel's height and state need the laid-out window.
     FrameSettingsPending = true;
     if (FirstShowDone) ApplyViewLayout();

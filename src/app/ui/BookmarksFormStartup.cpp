@@ -12,9 +12,9 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ToolsMenu.h"
 #include "controls/Themes.h"
-#include "platform/GlobalHotKey.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopIntegration.h"
+#include "platform/GlobalHotKey.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>

@@ -103,8 +103,14 @@ void TBookmarksForm::ApplyViewLayout() {
         } else {
             if (isMaximized()) setWindowState(windowState() & ~Qt::WindowMaximized);
             const QRect bounds = LayoutWindowBounds(slot);
-            move(bounds.topLeft());
             resize(bounds.size());
+            // Top and Left are where the window's frame begins. A window
+            // about to be shown does not know its frame yet: its platform
+            // window is told that the position includes it.
+            if (QWindow* window = windowHandle())
+                window->setFramePosition(bounds.topLeft());
+            else
+                move(bounds.topLeft());
         }
         MaximizeAtFirstLayout = false;
 
