@@ -70,6 +70,7 @@ private slots:
     void tooSmallTabAreaStartsCollapsed();
     void switchingLayoutsKeepsEachSlot();
     void collapsedMainSplitterRoundTrip();
+    void reopenedPaneFitsTheShrunkenWindow();
     void layoutAndFrameSettingsRoundTrip();
     void tabsShowTheirPanels();
     void showHideCommands();
@@ -238,6 +239,26 @@ void TestFrameLayout::collapsedMainSplitterRoundTrip() {
     QCOMPARE(form.MainSplitterH->Neighbour(), form.MainTabControl);
     form.MainSplitterH->SetCollapsed(false);
     QVERIFY(form.MainTabControl->width() > 20);
+}
+
+void TestFrameLayout::reopenedPaneFitsTheShrunkenWindow() {
+    TTestEnvironment environment;
+    Prepare(environment, 1, true);
+    WriteSlot(environment, 1, {{"Width", 1000}, {"Height", 700}, {"MainTabControlWidth", 450}});
+    TBookmarksForm form({});
+    Show(form);
+    QCOMPARE(form.MainTabControl->width(), 450);
+    form.MainSplitterH->SetCollapsed(true);
+    form.resize(400, 700);
+    QCoreApplication::processEvents();
+    QVERIFY(form.MainSplitterH->width() < 450);
+    // Opened again in a narrower window, the tab area takes what the
+    // browser can give up instead of pushing it out of the window.
+    form.MainSplitterH->SetCollapsed(false);
+    QVERIFY(form.MainTabControl->width() < 450);
+    QVERIFY(form.BrowserPanel->width() >= form.BrowserPanel->minimumSizeHint().width());
+    QCOMPARE(form.MainTabControl->width() + form.MainSplitterH->handleWidth() + form.BrowserPanel->width(),
+             form.MainSplitterH->width());
 }
 
 void TestFrameLayout::layoutAndFrameSettingsRoundTrip() {
