@@ -238,9 +238,9 @@ TConvertResult WriteOutline(const QString& tempFolder, TImportSource source, con
 // Favorites: one folder's shortcuts, then its sub-folders.
 void WriteFavoritesFolder(const QString& folder, const QString& rootCanonical, int k, TOutlineWriter& out) {
     QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList(
-        QStringList{QStringLiteral("*.url")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-        QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files =
+        dir.entryInfoList(QStringList{QStringLiteral("*.url")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                          QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
         if (file.isSymLink()) continue;
         const QString url = AnsiCodec::ToUnicode(ReadInternetShortcutURL(file.filePath()));
@@ -250,9 +250,8 @@ void WriteFavoritesFolder(const QString& folder, const QString& rootCanonical, i
         out.Bookmark(k, OutlineText(url), OutlineText(title));
     }
     if (k >= MaxFavoritesDepth) return;
-    const QFileInfoList folders =
-        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                          QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList folders = dir.entryInfoList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& sub : folders) {
         const QString name = sub.fileName();
         if (name.startsWith(QLatin1Char('.')) || sub.isSymLink()) continue;
@@ -531,6 +530,9 @@ QByteArray InternetShortcutURLFromText(const QByteArray& text) {
 }
 
 QByteArray ReadInternetShortcutURL(const QString& fileName) {
+    // Regular files only: a pipe or device named like a shortcut would
+    // block the read or never end.
+    if (!QFileInfo(fileName).isFile()) return QByteArray();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return QByteArray();
     return InternetShortcutURLFromText(file.read(MaxShortcutBytes));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace Imports;
 
@@ -203,6 +204,11 @@ void TImportsTest::favoritesNeverLeaveTheChosenFolder() {
     QVERIFY(QFile::link(outside, fav + "/Linked folder"));
     QVERIFY(QFile::link(outside + "/secret.url", fav + "/linked.url"));
     QVERIFY(QFile::link(fav, fav + "/Loop"));
+    // A pipe named like a shortcut or a source is never opened (it would block).
+    QCOMPARE(::mkfifo(QFile::encodeName(fav + "/pipe.url").constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.html")).constData(), 0600), 0);
+    QCOMPARE(ConvertNetscapeBookmarks(dir.filePath("pipe.html"), dir.filePath("temp")).Status,
+             TConvertStatus::csSourceMissing);
 
     const TConvertResult result = ConvertIEFavorites(fav, dir.filePath("temp"));
     QVERIFY(result.Ok());
