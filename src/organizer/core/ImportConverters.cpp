@@ -86,6 +86,15 @@ private:
     }
 };
 
+// A hotlist line that gives the address: its key, before the first '=', is
+// "URL". Other keys whose line merely holds "URL=" (a "DISPLAY URL=" line,
+// a description that quotes one) would otherwise add a second, broken
+// bookmark.
+bool IsUrlLine(const QByteArray& line) {
+    const qsizetype equals = line.indexOf('=');
+    return equals >= 0 && line.contains("URL=") && line.left(equals).trimmed() == "URL";
+}
+
 bool TakesAddress(const QString& url) {
     return url.trimmed().toLower().startsWith(QLatin1String(TakenScheme));
 }
@@ -455,7 +464,7 @@ bool OperaToOutline(const QByteArray& source, QByteArray& outline, int* folders,
             url.clear();
             name = line.left(at) + line.mid(at + 6);
             if (inFolder) out.Folder(k - 1, OutlineText(Decode(name, utf8)));
-        } else if (line.contains("URL=")) {
+        } else if (IsUrlLine(line)) {
             at = line.indexOf("\tURL=");
             url = at >= 0 ? line.left(at) + line.mid(at + 5) : line;
             if (inBookmark)

@@ -102,6 +102,12 @@ void TImportsTest::operaOutline() {
     QByteArray outline;
     QVERIFY(OperaToOutline("Opera Hotlist version 2.0\n#FOLDER\n\tNAME=caf\xe9\n", outline));
     QCOMPARE(outline, QByteArray("Opera Bookmarks\r\n\tcaf\xe9\r\n"));
+    // Only the line whose key is URL gives the address; a line without the
+    // TAB is taken whole.
+    QVERIFY(OperaToOutline("Opera Hotlist version 2.0\n#URL\n\tNAME=n\n\tURL=http://u/\n"
+                           "\tDISPLAY URL=http://display/\n\tDESCRIPTION=see URL=http://d/\nURL=http://w/\n",
+                           outline));
+    QCOMPARE(outline, QByteArray("Opera Bookmarks\r\nhttp://u/ | n\r\nURL=http://w/ | n\r\n"));
 }
 
 void TImportsTest::headersAreCheckedExactly_data() {
