@@ -96,7 +96,10 @@ bool IsUrlLine(const QByteArray& line) {
 }
 
 bool TakesAddress(const QString& url) {
-    return url.trimmed().toLower().startsWith(QLatin1String(TakenScheme));
+    const QString address = url.trimmed().toLower();
+    for (const char* scheme : TakenSchemes)
+        if (address.startsWith(QLatin1String(scheme))) return true;
+    return false;
 }
 
 struct TEntity {

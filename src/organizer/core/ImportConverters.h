@@ -29,9 +29,9 @@ QString OutlineFileName(TImportSource source);
 // overwritten.
 QString OverwriteQuestion(TImportSource source);
 
-// Only addresses that begin with this (after trimming, in small letters) are
-// taken from Netscape files and Favorites folders.
-inline constexpr char TakenScheme[] = "http://";
+// Only web addresses are taken from Netscape files and Favorites folders:
+// those that begin (after trimming, in small letters) with one of these.
+inline constexpr const char* TakenSchemes[] = {"http://", "https://"};
 
 // The deepest depth an outline line is written or read at. Real bookmark
 // trees are far shallower; a damaged or hostile source nesting further has

@@ -89,7 +89,7 @@ void TImportsTest::netscapeOutline() {
     QCOMPARE(result.OutlineFile, dir.filePath("temp/netscape_bookmarks.txt"));
     QCOMPARE(ReadAll(result.OutlineFile), ReadAll(Fixture("netscape_outline.txt")));
     QCOMPARE(result.FolderLines, 2);
-    QCOMPARE(result.BookmarkLines, 4);
+    QCOMPARE(result.BookmarkLines, 5); // https is taken, ftp is not
 }
 
 void TImportsTest::operaOutline() {
@@ -192,6 +192,7 @@ void TImportsTest::favoritesOutline() {
     // A folder's shortcuts come before its sub-folders; names sorted without case.
     QCOMPARE(ReadAll(result.OutlineFile), QByteArray("Internet Explorer Bookmarks\r\n"
                                                      "http://alpha.example/ | alpha\r\n"
+                                                     "https://secure.example/ | Secure\r\n"
                                                      "http://zeta.example/ | Zeta\r\n"
                                                      "\tCaf\xe9 line break\r\n"
                                                      "\thttp://c.example/ | c\r\n"
@@ -536,7 +537,7 @@ void TImportsTest::endToEndGivesTheSameTreeFromEachSource() {
     QVERIFY(result.FileFound && result.Error.isEmpty());
     QCOMPARE(Render(document.Folders, result.TopFolder),
              QByteArray("Netscape/Mozilla Bookmarks{t1,A{a1 & more,a2 | with | bars,B <beta>{b1 'quoted' "
-                        "caf\xe9 caf\xe9}}}"));
+                        "caf\xe9 caf\xe9,secure}}}"));
 
     const TConvertResult opera = ConvertOperaHotlist(Fixture("opera.adr"), temp);
     QVERIFY(opera.Ok());
