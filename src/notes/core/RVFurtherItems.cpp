@@ -70,8 +70,8 @@ QByteArray TRVBulletItemInfo::GetRVFHeaderTail() const {
 }
 
 void TRVBulletItemInfo::SaveRVF(QByteArray& out, const TCustomRVData&, bool, bool forceContinue) const {
-    RVFWriteLine(out, HeaderStart(*this, GetRVFExtraPropCount() + 1, RVFItemParaNoToString(*this, forceContinue),
-                                  forceContinue, rvfrmText) +
+    RVFWriteLine(out, HeaderStart(*this, GetRVFExtraPropCount() + 1,
+                                  RVFItemParaNoToString(*this, forceContinue), forceContinue, rvfrmText) +
                           ' ' + GetRVFHeaderTail());
     RVFWriteLine(out, RVFOneLine(ItemText));
     SaveRVFExtraProps(out);
@@ -111,12 +111,14 @@ QByteArray TRVHotspotItemInfo::GetRVFHeaderTail() const {
 
 void TRVHotspotItemInfo::SaveRVF(QByteArray& out, const TCustomRVData&, bool, bool forceContinue) const {
     // A hotspot's record holds its name alone.
-    RVFWriteLine(out, HeaderStart(*this, 1, RVFItemParaNoToString(*this, forceContinue), forceContinue, rvfrmText) +
-                          ' ' + GetRVFHeaderTail());
+    RVFWriteLine(
+        out, HeaderStart(*this, 1, RVFItemParaNoToString(*this, forceContinue), forceContinue, rvfrmText) +
+                 ' ' + GetRVFHeaderTail());
     RVFWriteLine(out, RVFOneLine(ItemText));
 }
 
-bool TRVHotspotItemInfo::ReadRVFHeaderTail(TRVFFieldCursor& cursor, const TRVFHeader& header, QString* error) {
+bool TRVHotspotItemInfo::ReadRVFHeaderTail(TRVFFieldCursor& cursor, const TRVFHeader& header,
+                                           QString* error) {
     if (!TRVBulletItemInfo::ReadRVFHeaderTail(cursor, header, error)) return false;
     HotImageIndex = ImageIndex;
     if (!cursor.AtEnd() && !RVFReadInteger(cursor, HotImageIndex)) {
@@ -139,22 +141,22 @@ bool TRVMarkerItemInfo::SameAs(const TCustomRVItemInfo& other) const {
 }
 
 QByteArray TRVMarkerItemInfo::GetRVFHeaderTail() const {
-    return QByteArray::number(ListNo) + ' ' + QByteArray::number(Level) + ' ' + QByteArray::number(StartFrom) +
-           ' ' + QByteArray(Reset ? "1" : "0");
+    return QByteArray::number(ListNo) + ' ' + QByteArray::number(Level) + ' ' +
+           QByteArray::number(StartFrom) + ' ' + QByteArray(Reset ? "1" : "0");
 }
 
 void TRVMarkerItemInfo::SaveRVF(QByteArray& out, const TCustomRVData&, bool, bool forceContinue) const {
     // No name line: the lines are the extra properties alone.
-    RVFWriteLine(out, HeaderStart(*this, GetRVFExtraPropCount(), RVFParaNoToString(ParaNo), forceContinue,
-                                  rvfrmText) +
+    RVFWriteLine(out, HeaderStart(*this, GetRVFExtraPropCount(), RVFItemParaNoToString(*this, forceContinue),
+                                  forceContinue, rvfrmText) +
                           ' ' + GetRVFHeaderTail());
     SaveRVFExtraProps(out);
 }
 
 bool TRVMarkerItemInfo::ReadRVFHeaderTail(TRVFFieldCursor& cursor, const TRVFHeader&, QString* error) {
     int reset = 0;
-    if (!RVFReadInteger(cursor, ListNo) || !RVFReadInteger(cursor, Level) || !RVFReadInteger(cursor, StartFrom) ||
-        !RVFReadInteger(cursor, reset)) {
+    if (!RVFReadInteger(cursor, ListNo) || !RVFReadInteger(cursor, Level) ||
+        !RVFReadInteger(cursor, StartFrom) || !RVFReadInteger(cursor, reset)) {
         if (error) *error = QStringLiteral("a list marker needs its list, level, start value and reset flag");
         return false;
     }
@@ -243,17 +245,20 @@ bool TRVControlItemInfo::GetExtraIntProperty(TRVExtraItemProperty id, int& value
     }
 }
 
-void TRVControlItemInfo::SaveRVF(QByteArray& out, const TCustomRVData&, bool binary, bool forceContinue) const {
-    RVFWriteLine(out, HeaderStart(*this, GetRVFExtraPropCount() + 3, RVFItemParaNoToString(*this, forceContinue),
-                                  forceContinue, binary ? rvfrmBinary : rvfrmText) +
-                          ' ' + GetRVFHeaderTail());
+void TRVControlItemInfo::SaveRVF(QByteArray& out, const TCustomRVData&, bool binary,
+                                 bool forceContinue) const {
+    RVFWriteLine(out,
+                 HeaderStart(*this, GetRVFExtraPropCount() + 3, RVFItemParaNoToString(*this, forceContinue),
+                             forceContinue, binary ? rvfrmBinary : rvfrmText) +
+                     ' ' + GetRVFHeaderTail());
     RVFWriteLine(out, RVFOneLine(ItemText));
     RVFWriteLine(out, RVFOneLine(ControlClass));
     SaveRVFExtraProps(out);
     WriteBody(out, ControlData, binary);
 }
 
-bool TRVControlItemInfo::ReadRVFHeaderTail(TRVFFieldCursor& cursor, const TRVFHeader& header, QString* error) {
+bool TRVControlItemInfo::ReadRVFHeaderTail(TRVFFieldCursor& cursor, const TRVFHeader& header,
+                                           QString* error) {
     if (!TRVRectItemInfo::ReadRVFHeaderTail(cursor, header, error)) return false;
     if (header.ReadMode != rvfrmNoBody && header.LineCount < 3) {
         if (error) *error = QStringLiteral("a control record holds no control");
@@ -299,9 +304,10 @@ bool TRVTableItemInfo::SameAs(const TCustomRVItemInfo& other) const {
 
 void TRVTableItemInfo::SaveRVF(QByteArray& out, const TCustomRVData&, bool binary, bool forceContinue) const {
     // The tail is empty: the header ends with a space after the tag.
-    RVFWriteLine(out, HeaderStart(*this, GetRVFExtraPropCount() + 3, RVFItemParaNoToString(*this, forceContinue),
-                                  forceContinue, binary ? rvfrmBinary : rvfrmText) +
-                          ' ');
+    RVFWriteLine(out,
+                 HeaderStart(*this, GetRVFExtraPropCount() + 3, RVFItemParaNoToString(*this, forceContinue),
+                             forceContinue, binary ? rvfrmBinary : rvfrmText) +
+                     ' ');
     RVFWriteLine(out, RVFOneLine(ItemText));
     SaveRVFExtraProps(out);
     RVFWriteLine(out, "1");
