@@ -284,6 +284,10 @@ bool ReadNotesStream(const QByteArray& bytes, TNotesDocument& notes, TNotesReadR
         *read.Data(node) = std::move(data);
         ++r.NodesRead;
     }
+    // The expanded state travels with the nodes, so the tree writes back as
+    // it was read even before its state is restored in a view.
+    for (TNode* node = read.Tree.GetFirst(); node; node = read.Tree.GetNext(node))
+        read.Tree.SetExpanded(node, read.Data(node)->Expanded != 0);
     read.Tree.EndUpdate();
 
     if (damaged) {

@@ -220,9 +220,10 @@ void TestNotesFile::handMadeFileReads() {
     QVERIFY(notes.Data(notes.FindNodeByID(2))->Created > 40000);
     QCOMPARE(notes.Data(notes.FindNodeByID(2))->Content, QByteArray());
 
-    // Expansion and focus come from the records.
-    QCOMPARE(notes.RestoreTreeState(), plan);
+    // Expansion comes with the nodes, focus when the state is restored.
     QVERIFY(notes.Tree.IsExpanded(notes.FindNodeByID(1)));
+    QVERIFY(!notes.Tree.FocusedNode());
+    QCOMPARE(notes.RestoreTreeState(), plan);
     QCOMPARE(notes.Tree.FocusedNode(), plan);
     QVERIFY(notes.Tree.IsSelected(plan));
 
