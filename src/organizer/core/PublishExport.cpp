@@ -73,7 +73,8 @@ QString FindTemplate(const std::vector<TTemplateEntry>& templates, const QString
     return QString();
 }
 
-QByteArray RenderPage(const QByteArray& templateText, const TPublishPage& page, const std::vector<TURLData>& rows) {
+QByteArray RenderPage(const QByteArray& templateText, const TPublishPage& page,
+                      const std::vector<TURLData>& rows) {
     return TPublishTemplate(templateText).Render(page, rows);
 }
 

@@ -39,7 +39,8 @@ inline constexpr char DialogCaption[] = "Orvelle - Publish Bookmarks To HTML";
 inline constexpr char ChooseFolderTitle[] = "Choose a folder to store the exported files in";
 inline constexpr char NoFolderMessage[] = "Please choose a valid folder to export your bookmarks into.";
 inline constexpr char NoTemplateMessage[] = "Please choose a Template to export your bookmarks as.";
-inline constexpr char CompletedMessage[] = "Export completed succesfully."; // the wording is the program's own
+inline constexpr char CompletedMessage[] =
+    "Export completed succesfully."; // the wording is the program's own
 inline constexpr char HelpTopicPage[] = "Using Orvelle\\Adding, editing and saving.htm";
 inline constexpr char SettingsSubKey[] = "PublishURLsForm";
 
@@ -78,7 +79,8 @@ TPublishResult PublishBookmarks(const QString& exportFolder, const std::vector<T
                                 const std::vector<TURLData>& rows);
 
 // The page's bytes for a template text: the engine without the files.
-QByteArray RenderPage(const QByteArray& templateText, const TPublishPage& page, const std::vector<TURLData>& rows);
+QByteArray RenderPage(const QByteArray& templateText, const TPublishPage& page,
+                      const std::vector<TURLData>& rows);
 
 // The remembered export folders: "MRU.ExportPath.Count", "MRU.ExportPath."
 // and a number from 0, and "LastExportPath", in the subkey "PublishURLsForm".

@@ -94,8 +94,8 @@ void ReplaceAllTokens(TTokens& tokens, const TTokens& find, const TTokens& repla
     qsizetype i = 0;
     const qsizetype n = qsizetype(tokens.size());
     while (i < n) {
-        if (tokens[i] == find[0] || (tokens[i] < ValueToken && find[0] < ValueToken &&
-                                     Upper[tokens[i]] == Upper[find[0]])) {
+        if (tokens[i] == find[0] ||
+            (tokens[i] < ValueToken && find[0] < ValueToken && Upper[tokens[i]] == Upper[find[0]])) {
             if (SameTagAt(tokens, i, find)) {
                 out.insert(out.end(), replacement.begin(), replacement.end());
                 i += qsizetype(find.size());
@@ -192,10 +192,10 @@ std::vector<QByteArray> SplitLines(const QByteArray& text) {
 
 // Attributes whose value is an address a browser follows or loads.
 bool IsAddressAttribute(const QByteArray& name) {
-    static const char* const names[] = {"href",     "src",      "action", "formaction", "background", "cite",
-                                        "data",     "poster",   "codebase", "longdesc", "usemap",     "xlink:href",
-                                        "srcset",   "lowsrc",   "dynsrc", "manifest",   "icon",       "profile",
-                                        "ping",     "archive",  "classid", "imagesrcset"};
+    static const char* const names[] = {
+        "href",     "src",      "action", "formaction", "background", "cite",       "data",   "poster",
+        "codebase", "longdesc", "usemap", "xlink:href", "srcset",     "lowsrc",     "dynsrc", "manifest",
+        "icon",     "profile",  "ping",   "archive",    "classid",    "imagesrcset"};
     if (name.contains('\x01')) return true; // a name made partly of a value: assume the worst
     for (const char* n : names)
         if (name == n) return true;
@@ -394,8 +394,10 @@ struct TEscapeTables {
                     (context == int(TContext::InTag) &&
                      (b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == '\f' || b == '=' || b == '`'));
                 if (reference)
-                    table[b] = "&#" + QByteArray::number(AnsiCodec::ByteToChar(static_cast<unsigned char>(b)).unicode()) +
-                               ';';
+                    table[b] =
+                        "&#" +
+                        QByteArray::number(AnsiCodec::ByteToChar(static_cast<unsigned char>(b)).unicode()) +
+                        ';';
             }
             if (context != int(TContext::TagName)) {
                 table['&'] = "&amp;";
@@ -564,8 +566,8 @@ TPublishField PublishFieldByName(const QByteArray& name) {
     return TPublishField::None;
 }
 
-QString PublishFieldValue(TPublishField field, bool inListBlock, const TPublishPage& page, const TURLData* row,
-                          int itemNum) {
+QString PublishFieldValue(TPublishField field, bool inListBlock, const TPublishPage& page,
+                          const TURLData* row, int itemNum) {
     switch (field) {
     case TPublishField::None:
         return QString();
@@ -693,9 +695,7 @@ struct TRenderer {
         }
     }
 
-    static int PageIndex(TPublishField field) {
-        return int(field) - int(TPublishField::FullFileName);
-    }
+    static int PageIndex(TPublishField field) { return int(field) - int(TPublishField::FullFileName); }
 
     bool AddressAllowed(const TPiece& piece, const QByteArray& raw) const {
         if (piece.CheckBefore.isEmpty() && piece.CheckAfter.isEmpty()) return IsPublishableURL(raw);
@@ -757,7 +757,8 @@ struct TRenderer {
 
 } // namespace
 
-void TPublishTemplate::RenderTo(QByteArray& out, const TPublishPage& page, const std::vector<TURLData>& rows) const {
+void TPublishTemplate::RenderTo(QByteArray& out, const TPublishPage& page,
+                                const std::vector<TURLData>& rows) const {
     TRenderer renderer(out, page);
     for (const TItem& item : Compiled->Items) {
         if (!item.IsBlock) {
