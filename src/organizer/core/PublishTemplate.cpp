@@ -7,9 +7,11 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -381,30 +383,77 @@ private:
     QByteArray Run;
 };
 
-// Escapes, per context, for each byte of the program's code page: empty for
-// a byte written as it is.
+// Appends to a byte array through a raw pointer: the page of a large folder
+// is millions of small pieces, and QByteArray::append checks sharing and
+// room on every call. The array is cut to the written size by Finish().
+class TWriter {
+public:
+    explicit TWriter(QByteArray& out, qsizetype expected = 0) : Out(out), Pos(out.size()) {
+        Out.resize(Pos + std::max<qsizetype>(expected, 64));
+        Buffer = Out.data();
+    }
+    TWriter(const TWriter&) = delete;
+    TWriter& operator=(const TWriter&) = delete;
+    ~TWriter() { Finish(); }
+    void Finish() {
+        if (Out.size() != Pos) Out.resize(Pos);
+    }
+
+    // Room for n more bytes; the pointer returned is valid until the next call.
+    char* Reserve(qsizetype n) {
+        if (Pos + n > Out.size()) {
+            Out.resize(std::max(Pos + n, Out.size() * 2));
+            Buffer = Out.data();
+        }
+        return Buffer + Pos;
+    }
+    void Advance(qsizetype n) { Pos += n; }
+    void Append(const char* data, qsizetype n) {
+        std::memcpy(Reserve(n), data, size_t(n));
+        Pos += n;
+    }
+    void Append(const QByteArray& bytes) { Append(bytes.constData(), bytes.size()); }
+
+private:
+    QByteArray& Out;
+    qsizetype Pos;
+    char* Buffer = nullptr;
+};
+
+// Escapes, per context, for each byte of the program's code page: length 0
+// for a byte written as it is.
+struct TEscape {
+    char Text[8];
+    quint8 Length = 0;
+};
+constexpr qsizetype LongestEscape = 8; // "&#8364;" and the like
+
 struct TEscapeTables {
-    std::array<std::array<QByteArray, 256>, ContextCount> Bytes;
+    std::array<std::array<TEscape, 256>, ContextCount> Bytes{};
     TEscapeTables() {
         for (int context = 0; context < ContextCount; ++context) {
             auto& table = Bytes[context];
+            auto set = [&](int b, const QByteArray& text) {
+                std::memcpy(table[b].Text, text.constData(), size_t(text.size()));
+                table[b].Length = quint8(text.size());
+            };
             for (int b = 0; b < 256; ++b) {
                 const bool reference =
                     b >= 0x80 || context == int(TContext::TagName) ||
                     (context == int(TContext::InTag) &&
                      (b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == '\f' || b == '=' || b == '`'));
                 if (reference)
-                    table[b] =
-                        "&#" +
-                        QByteArray::number(AnsiCodec::ByteToChar(static_cast<unsigned char>(b)).unicode()) +
-                        ';';
+                    set(b, "&#" +
+                               QByteArray::number(
+                                   AnsiCodec::ByteToChar(static_cast<unsigned char>(b)).unicode()) +
+                               ';');
             }
             if (context != int(TContext::TagName)) {
-                table['&'] = "&amp;";
-                table['<'] = "&lt;";
-                table['>'] = "&gt;";
-                table['"'] = "&quot;";
-                table['\''] = "&#39;";
+                set('&', "&amp;");
+                set('<', "&lt;");
+                set('>', "&gt;");
+                set('"', "&quot;");
+                set('\'', "&#39;");
             }
         }
     }
@@ -415,30 +464,36 @@ const TEscapeTables& EscapeTables() {
     return tables;
 }
 
-void AppendEscaped(QByteArray& out, const char* data, qsizetype length, TContext context) {
+void AppendEscaped(TWriter& out, const char* data, qsizetype length, TContext context) {
     const auto& table = EscapeTables().Bytes[int(context)];
-    qsizetype runStart = 0;
+    char* to = out.Reserve(length * LongestEscape);
+    char* const start = to;
     for (qsizetype i = 0; i < length; ++i) {
-        const QByteArray& escape = table[static_cast<unsigned char>(data[i])];
-        if (escape.isEmpty()) continue;
-        out.append(data + runStart, i - runStart);
-        out.append(escape);
-        runStart = i + 1;
+        const unsigned char b = static_cast<unsigned char>(data[i]);
+        const TEscape& escape = table[b];
+        if (escape.Length == 0) {
+            *to++ = char(b);
+        } else {
+            std::memcpy(to, escape.Text, escape.Length);
+            to += escape.Length;
+        }
     }
-    out.append(data + runStart, length - runStart);
+    out.Advance(to - start);
 }
 
-void AppendEscaped(QByteArray& out, const QString& text, TContext context) {
+void AppendEscaped(TWriter& out, const QString& text, TContext context) {
     const auto& table = EscapeTables().Bytes[int(context)];
     for (const char32_t c : text.toUcs4()) {
         if (c < 0x80) {
-            const QByteArray& escape = table[c];
-            if (escape.isEmpty())
-                out.append(char(c));
-            else
-                out.append(escape);
+            const TEscape& escape = table[c];
+            if (escape.Length == 0) {
+                const char byte = char(c);
+                out.Append(&byte, 1);
+            } else {
+                out.Append(escape.Text, escape.Length);
+            }
         } else {
-            out.append("&#").append(QByteArray::number(quint32(c))).append(';');
+            out.Append("&#" + QByteArray::number(quint32(c)) + ';');
         }
     }
 }
@@ -674,32 +729,79 @@ QByteArray TPublishTemplate::Render(const TPublishPage& page, const std::vector<
 
 namespace {
 
+// A close guess of the page's size, so a large folder's page is not copied
+// over and over as it grows: the template's own text, every row's texts as
+// they are and a few bytes for each other value.
+qsizetype EstimatedSize(const std::vector<TItem>& items, const std::vector<TURLData>& rows) {
+    static const TURLData noRow;
+    qsizetype size = 0;
+    for (const TItem& item : items)
+        for (const TLine& line : item.Lines) {
+            qsizetype lineSize = 2;
+            for (const TPiece& piece : line) {
+                lineSize += piece.Literal.size();
+                if (!piece.HasValue) continue;
+                lineSize += 16;
+                if (item.IsBlock && RowText(piece.Field, noRow))
+                    for (const TURLData& row : rows)
+                        size += RowText(piece.Field, row)->size();
+            }
+            size += item.IsBlock ? lineSize * qsizetype(rows.size()) : lineSize;
+        }
+    return size;
+}
+
 struct TRenderer {
-    QByteArray& Out;
-    const TPublishPage& Page;
+    TWriter Out;
     // The page values, worked out once: raw text and each context's escape.
     std::array<QString, 4> PageText;
     std::array<std::array<QByteArray, ContextCount>, 4> PageEscaped;
+    // Dates of the same day are written alike: their texts, per context.
+    std::array<std::unordered_map<qint64, QByteArray>, ContextCount> DateTexts;
 
-    TRenderer(QByteArray& out, const TPublishPage& page) : Out(out), Page(page) {
+    TRenderer(QByteArray& out, qsizetype expected, const TPublishPage& page) : Out(out, expected) {
         const TPublishField fields[4] = {TPublishField::FullFileName, TPublishField::FileName,
                                          TPublishField::FullFolderName, TPublishField::FolderName};
         for (int f = 0; f < 4; ++f) {
             PageText[f] = PublishFieldValue(fields[f], false, page, nullptr, 0);
-            for (int c = 0; c < ContextCount; ++c) {
-                if (IsBlankText(PageText[f]))
-                    PageEscaped[f][c] = NoValue;
-                else
-                    AppendEscaped(PageEscaped[f][c], PageText[f], TContext(c));
-            }
+            for (int c = 0; c < ContextCount; ++c)
+                PageEscaped[f][c] = Escaped(PageText[f], TContext(c));
         }
+    }
+
+    static QByteArray Escaped(const QString& text, TContext context) {
+        if (IsBlankText(text)) return NoValue;
+        QByteArray bytes;
+        TWriter writer(bytes);
+        AppendEscaped(writer, text, context);
+        writer.Finish();
+        return bytes;
     }
 
     static int PageIndex(TPublishField field) { return int(field) - int(TPublishField::FullFileName); }
 
-    bool AddressAllowed(const TPiece& piece, const QByteArray& raw) const {
+    static bool AddressAllowed(const TPiece& piece, const QByteArray& raw) {
         if (piece.CheckBefore.isEmpty() && piece.CheckAfter.isEmpty()) return IsPublishableURL(raw);
         return IsPublishableURL(piece.CheckBefore + raw + piece.CheckAfter);
+    }
+
+    void Date(const TPiece& piece, double date) {
+        // The style shows the day alone, so the text is that of the day.
+        const bool cacheable = date > 1.0 && date < 3000000.0;
+        if (!cacheable || piece.URLCheck) {
+            const QString text = FormatDateStyle(PublishDateStyle, date);
+            if (!IsBlankText(text) && piece.URLCheck && !AddressAllowed(piece, AnsiCodec::FromUnicode(text)))
+                Out.Append(BlockedAddress);
+            else
+                Out.Append(Escaped(text, piece.Context));
+            return;
+        }
+        auto& texts = DateTexts[int(piece.Context)];
+        const qint64 day = qint64(date);
+        auto found = texts.find(day);
+        if (found == texts.end())
+            found = texts.emplace(day, Escaped(FormatDateStyle(PublishDateStyle, date), piece.Context)).first;
+        Out.Append(found->second);
     }
 
     void Value(const TPiece& piece, const TURLData* row, int itemNum) {
@@ -708,21 +810,21 @@ struct TRenderer {
             const int f = PageIndex(field);
             if (piece.URLCheck && !IsBlankText(PageText[f]) &&
                 !AddressAllowed(piece, AnsiCodec::FromUnicode(PageText[f]))) {
-                Out.append(BlockedAddress);
+                Out.Append(BlockedAddress);
                 return;
             }
-            Out.append(PageEscaped[f][int(piece.Context)]);
+            Out.Append(PageEscaped[f][int(piece.Context)]);
             return;
         }
         if (field == TPublishField::None || !piece.InListBlock || !row) {
-            Out.append(NoValue);
+            Out.Append(NoValue);
             return;
         }
         if (const QByteArray* text = RowText(field, *row)) {
             if (IsBlankBytes(text->constData(), text->size())) {
-                Out.append(NoValue);
+                Out.Append(NoValue);
             } else if (piece.URLCheck && !AddressAllowed(piece, *text)) {
-                Out.append(BlockedAddress);
+                Out.Append(BlockedAddress);
             } else {
                 AppendEscaped(Out, text->constData(), text->size(), piece.Context);
             }
@@ -736,22 +838,15 @@ struct TRenderer {
             AppendEscaped(Out, digits, result.ptr - digits, piece.Context);
             return;
         }
-        const QString date = FormatDateStyle(PublishDateStyle, RowDate(field, *row));
-        if (IsBlankText(date)) {
-            Out.append(NoValue);
-        } else if (piece.URLCheck && !AddressAllowed(piece, AnsiCodec::FromUnicode(date))) {
-            Out.append(BlockedAddress);
-        } else {
-            AppendEscaped(Out, date, piece.Context);
-        }
+        Date(piece, RowDate(field, *row));
     }
 
     void Line(const TLine& line, const TURLData* row, int itemNum) {
         for (const TPiece& piece : line) {
-            Out.append(piece.Literal);
+            Out.Append(piece.Literal);
             if (piece.HasValue) Value(piece, row, itemNum);
         }
-        Out.append("\r\n", 2);
+        Out.Append("\r\n", 2);
     }
 };
 
@@ -759,7 +854,7 @@ struct TRenderer {
 
 void TPublishTemplate::RenderTo(QByteArray& out, const TPublishPage& page,
                                 const std::vector<TURLData>& rows) const {
-    TRenderer renderer(out, page);
+    TRenderer renderer(out, EstimatedSize(Compiled->Items, rows), page);
     for (const TItem& item : Compiled->Items) {
         if (!item.IsBlock) {
             renderer.Line(item.Lines.front(), nullptr, 0);
