@@ -20,8 +20,7 @@ void AddFolder(std::vector<TTemplateEntry>& entries, const QString& folder, bool
     if (folder.isEmpty()) return;
     const QDir dir(folder);
     if (!dir.exists()) return;
-    const QFileInfoList files =
-        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::Readable, QDir::Name);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& file : files) {
         const QString fileName = file.fileName();
         const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
@@ -78,18 +77,18 @@ QByteArray RenderPage(const QByteArray& templateText, const TPublishPage& page,
     return TPublishTemplate(templateText).Render(page, rows);
 }
 
+QString CheckPublishRequest(const QString& exportFolder, const QString& templateName) {
+    if (exportFolder.isEmpty() || !FolderExists(exportFolder)) return QLatin1String(NoFolderMessage);
+    if (templateName.isEmpty()) return QLatin1String(NoTemplateMessage);
+    return QString();
+}
+
 TPublishResult PublishBookmarks(const QString& exportFolder, const std::vector<TTemplateEntry>& templates,
                                 const QString& templateName, const TPublishPage& page,
                                 const std::vector<TURLData>& rows) {
     TPublishResult result;
-    if (exportFolder.isEmpty() || !FolderExists(exportFolder)) {
-        result.Message = QLatin1String(NoFolderMessage);
-        return result;
-    }
-    if (templateName.isEmpty()) {
-        result.Message = QLatin1String(NoTemplateMessage);
-        return result;
-    }
+    result.Message = CheckPublishRequest(exportFolder, templateName);
+    if (!result.Message.isEmpty()) return result;
 
     QString templatePath = FindTemplate(templates, templateName);
     if (templatePath.isEmpty()) {

@@ -68,7 +68,12 @@ struct TPublishResult {
     QString OutputPath; // the page written, when published
 };
 
-// Checks the export folder, then the template name, reads the template, fills
+// The first two checks of a publishing run, in their order: the export
+// folder must name an existing folder, and a template must be selected
+// (templateName not empty). The error text to show, or empty when both hold.
+QString CheckPublishRequest(const QString& exportFolder, const QString& templateName);
+
+// Checks as CheckPublishRequest does, reads the template, fills
 // it with the page values and the rows in the order given and writes
 // "Bookmarks.html" into the export folder, replacing an earlier page.
 // templates is the list the dialog shows; templateName empty means none

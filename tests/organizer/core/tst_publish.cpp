@@ -281,6 +281,11 @@ void TPublishTest::publishChecksInOrder() {
     QCOMPARE(result.Message, QStringLiteral("Please choose a valid folder to export your bookmarks into."));
     result = Publish::PublishBookmarks(env.Root(), templates, QString(), page, {});
     QCOMPARE(result.Message, QStringLiteral("Please choose a Template to export your bookmarks as."));
+    QCOMPARE(Publish::CheckPublishRequest(QString(), QString()),
+             Publish::CheckPublishRequest(QString(), "t"));
+    QCOMPARE(Publish::CheckPublishRequest(env.Root(), QString()),
+             QStringLiteral("Please choose a Template to export your bookmarks as."));
+    QVERIFY(Publish::CheckPublishRequest(env.Root(), QStringLiteral("t")).isEmpty());
     result = Publish::PublishBookmarks(env.Root(), templates, QStringLiteral("gone"), page, {});
     QVERIFY(!result.Published);
     QVERIFY2(result.Message.startsWith(QStringLiteral("Cannot open file \"gone.htm\"")),
