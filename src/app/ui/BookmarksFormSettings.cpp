@@ -15,10 +15,12 @@ void TBookmarksForm::LoadSettings() {
     // outside the program uses them.
     ::BrowserDDEList() = TAppSettings::BrowserDDEList;
     ExternalBrowserPaths() = TExternalBrowserPaths{IE_AppPath, Netscape_AppPath, Opera_AppPath};
+    ApplyFrameSettings();
     ApplyURLListSettings();
 }
 
 void TBookmarksForm::SaveSettings() {
+    CaptureFrameSettings();
     CaptureURLListSettings();
     LastOpenFileName = CurrentFileName;
     QString error;

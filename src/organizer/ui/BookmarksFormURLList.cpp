@@ -4,7 +4,6 @@
 
 #include "app/ui/BookmarksForm.h"
 
-#include "controls/ExSplitter.h"
 #include "organizer/core/URLListCells.h"
 #include "organizer/core/URLListRows.h"
 #include "organizer/ui/DetailsBrowser.h"
@@ -16,50 +15,32 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QEvent>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMenu>
-#include <QSplitter>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace URLList;
 
 namespace {
 
-// Runs once, when the widget has first been given a size: splitter sizes are
-// only real from then on.
-class TFirstLayout : public QObject {
-public:
-    TFirstLayout(QWidget* widget, std::function<void()> work) : QObject(widget), Work(std::move(work)) {
-        widget->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize && static_cast<QWidget*>(watched)->height() > 0) {
-            watched->removeEventFilter(this);
-            auto work = std::move(Work);
-            deleteLater();
-            work();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> Work;
-};
-
 const int ThumbnailSizes[] = {0, 32, 64, 96, 128};
 const char* const ThumbnailCaptions[] = {"Do Not Show Thumbnails", "Tiny (32 pixels)", "Small (64 pixels)",
                                          "Medium (96 pixels)", "Large (128 pixels)"};
 
+// A family of items sharing a handler: the first item (tag 0) carries the
+// handler's name, each further one the name, "_" and its tag.
+QString FamilyName(const char* name, int tag) {
+    return tag == 0 ? QString::fromLatin1(name) : QString::fromLatin1(name) + u'_' + QString::number(tag);
+}
+
 QString ColumnCommandName(int column) {
-    return QStringLiteral("TBItem136.") + QString::number(column);
+    return FamilyName("TBItem136", column);
 }
 
 QString ThumbnailCommandName(int size) {
-    return QStringLiteral("TBItem280.") + QString::number(size);
+    return FamilyName("TBItem280", size);
 }
 
 } // namespace
@@ -165,7 +146,14 @@ void TBookmarksForm::ConnectURLList() {
     columnButton->setIcon(vdtView->style()->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton));
     columnButton->setToolTip(columnButton->text());
     connect(columnButton, &QAction::triggered, this, &TBookmarksForm::ColButtonClick);
-    vdtListView->ColumnButton()->setDefaultAction(columnButton);
+    ColButton = new QToolButton(RzPanelColButton);
+    ColButton->setObjectName(QStringLiteral("ColButton"));
+    ColButton->setAutoRaise(true);
+    ColButton->setFocusPolicy(Qt::NoFocus);
+    ColButton->setDefaultAction(columnButton);
+    RzPanelColButton->layout()->addWidget(ColButton);
+    RzPanelColButton->show();
+    RzPanelColButton->raise();
 
     QAction* urlHints = Command(QStringLiteral("TBItem271"), QStringLiteral("Show URL tooltip"));
     urlHints->setCheckable(true);
@@ -186,7 +174,7 @@ void TBookmarksForm::ConnectURLList() {
 
     QAction* moveUp = Command(QStringLiteral("TBItem319"), QStringLiteral("Move the selected URL up"));
     connect(moveUp, &QAction::triggered, this, [this] { TBItem319Click(0); });
-    QAction* moveDown = Command(QStringLiteral("TBItem320"), QStringLiteral("Move the selected URL down"));
+    QAction* moveDown = Command(FamilyName("TBItem319", 1), QStringLiteral("Move the selected URL down"));
     connect(moveDown, &QAction::triggered, this, [this] { TBItem319Click(1); });
 
     vdtPopupMenu = new QMenu(this);
@@ -200,30 +188,26 @@ void TBookmarksForm::ConnectURLList() {
     vdtPopupMenu->addMenu(ThumbnailDisplayMenu);
     vdtPopupMenu->addMenu(ColumnsShownMenu);
     vdtPopupMenu->addAction(urlHints);
+    // The same commands in the "&View" menu, ahead of the page tabs.
+    if (ViewMenu) {
+        QAction* before = FindCommand(QStringLiteral("BrowserPageTabs1"));
+        if (!before || !ViewMenu->actions().contains(before)) before = nullptr;
+        const QList<QAction*> viewItems = {expand, collapse, ThumbnailDisplayMenu->menuAction(),
+                                           ColumnsShownMenu->menuAction(), urlHints};
+        ViewMenu->insertActions(before, viewItems);
+        ViewMenu->insertSeparator(before);
+    }
     vdtView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(vdtView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { vdtPopupMenu->popup(vdtView->viewport()->mapToGlobal(pos)); });
 
-    // ---- The details panel under the list
-    PanelURLDetail = new QWidget;
-    PanelURLDetail->setObjectName(QStringLiteral("PanelURLDetail"));
-    auto* detailLayout = new QVBoxLayout(PanelURLDetail);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
+    // ---- The details pane, in the panel under the list
     rv = new TDetailsBrowser(PanelURLDetail);
     rv->setObjectName(QStringLiteral("rv"));
-    detailLayout->addWidget(rv);
+    // The panel is as small as the window's layouts make it.
+    rv->setMinimumSize(1, 1);
+    PanelURLDetail->layout()->addWidget(rv);
     connect(rv, &QTextBrowser::anchorClicked, this, &TBookmarksForm::rvJump);
-    ExSplitter1 = new TExSplitter(TExSplitter::alBottom);
-    ExSplitter1->setObjectName(QStringLiteral("ExSplitter1"));
-    ExSplitter1->setChildrenCollapsible(false);
-    if (QSplitter* holder = qobject_cast<QSplitter*>(URLsPanel->parentWidget()))
-        holder->replaceWidget(holder->indexOf(URLsPanel), ExSplitter1);
-    ExSplitter1->addWidget(URLsPanel);
-    ExSplitter1->addWidget(PanelURLDetail);
-    ExSplitter1->SetNeighbour(PanelURLDetail);
-    ExSplitter1->setStretchFactor(0, 1);
-    ExSplitter1->setStretchFactor(1, 0);
-    URLsPanel->show();
 
     rvPopupMenu = new QMenu(this);
     rvPopupMenu->setObjectName(QStringLiteral("rvPopupMenu"));
@@ -289,18 +273,6 @@ void TBookmarksForm::ApplyURLListSettings() {
     for (const auto& [name, checked] : details)
         Command(QString::fromLatin1(name))->setChecked(checked);
 
-    // The details panel's height and collapsed state, once it is laid out.
-    auto applyPanel = [this] {
-        const int total = ExSplitter1->height() - ExSplitter1->handleWidth();
-        const int panel = std::clamp(int(MemoHeight), 0, std::max(0, total - 25));
-        ExSplitter1->setSizes({total - panel, panel});
-        ExSplitter1->SetCollapsed(SplitterMShrunken);
-    };
-    if (ExSplitter1->height() > 0 && ExSplitter1->isVisible())
-        applyPanel();
-    else
-        new TFirstLayout(ExSplitter1, applyPanel);
-
     vdtListView->RelayoutRows();
     ShowURLDetails(vdt.FocusedNode());
 }
@@ -315,10 +287,6 @@ void TBookmarksForm::CaptureURLListSettings() {
     }
     URLListSortColumn = vdt.SortColumn();
     URLListSortDirection = vdt.SortDirection() == TSortDirection::sdDescending ? 1 : 0;
-    if (ExSplitter1->isVisible() && ExSplitter1->height() > 0) {
-        SplitterMShrunken = ExSplitter1->Collapsed();
-        MemoHeight = SplitterMShrunken ? ExSplitter1->SavedSize() : PanelURLDetail->height();
-    }
 }
 
 void TBookmarksForm::SortURLList() {
@@ -393,8 +361,7 @@ void TBookmarksForm::TBItem136Click(int column) {
 
 // "Show or Hide selective columns"
 void TBookmarksForm::ColButtonClick() {
-    QToolButton* button = vdtListView->ColumnButton();
-    ColumnPopupMenu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    ColumnPopupMenu->popup(ColButton->mapToGlobal(QPoint(0, ColButton->height())));
 }
 
 // "Show URL tooltip"

@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QToolButton>
 
 using namespace URLList;
 
@@ -192,12 +191,6 @@ TURLListView::TURLListView(QWidget* parent) : QTreeView(parent) {
     // Row heights follow the columns' widths (the description wraps).
     connect(head, &QHeaderView::sectionResized, this, [this] { RelayoutRows(); });
     connect(head, &QHeaderView::sectionMoved, this, [this] { RelayoutRows(); });
-
-    FColumnButton = new QToolButton(this);
-    FColumnButton->setObjectName(QStringLiteral("RzPanelColButton"));
-    FColumnButton->setAutoRaise(true);
-    FColumnButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    FColumnButton->setFocusPolicy(Qt::NoFocus);
 }
 
 TURLListView::~TURLListView() {
@@ -543,13 +536,5 @@ void TURLListView::scrollContentsBy(int dx, int dy) {
 void TURLListView::resizeEvent(QResizeEvent* event) {
     const int oldWidth = viewport()->width();
     QTreeView::resizeEvent(event);
-    PlaceColumnButton();
     if (viewport()->width() != oldWidth) RelayoutRows();
-}
-
-void TURLListView::PlaceColumnButton() {
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int height = std::max(bar, header()->height() - 2);
-    FColumnButton->setGeometry(width() - bar - 2, 1, std::min(20, bar + 2), height);
-    FColumnButton->raise();
 }

@@ -20,7 +20,6 @@
 struct TAppSettings;
 class TNodeTreeModel;
 class TThumbnailCache;
-class QToolButton;
 
 // The hint box: the thumbnail at its own size, or the address in a line.
 class TURLHintWindow : public QWidget {
@@ -94,8 +93,6 @@ public:
     static QFont RowFont(bool bold);
     static QFont DetailFont();
 
-    // The button in the top right corner that pops the column menu up.
-    QToolButton* ColumnButton() const { return FColumnButton; }
     // Works the row heights out again: after a change of the thumbnail
     // size, the main column, or anything detail rows show.
     void RelayoutRows();
@@ -135,13 +132,11 @@ private:
     int ListRight() const;
     // Which row a drop at a viewport point targets, and how.
     TNode* DropRowAt(const QPoint& pos, TDropMode& mode) const;
-    void PlaceColumnButton();
 
     TURLTree* FList = nullptr;
     TNodeTreeModel* FModel = nullptr;
     const TAppSettings* FSettings = nullptr;
     TThumbnailCache* FThumbnails = nullptr;
-    QToolButton* FColumnButton = nullptr;
     QPointer<TURLHintWindow> FHint;
     QPersistentModelIndex HintIndex;
     TNode* FDropTarget = nullptr;

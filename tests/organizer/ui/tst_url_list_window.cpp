@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace URLList;
@@ -126,7 +127,7 @@ private slots:
     void expandAndCollapseAll();
     void selectingAllRowsIsOneChange();
     void thumbnailSizeAndHintCommands();
-    void detailsPanelHeightAndCollapseAreKept();
+    void paneAndColumnButtonSitInTheFramesPanels();
 };
 
 void TestURLListWindow::columnsComeFromAndGoBackToTheSettings() {
@@ -159,15 +160,15 @@ void TestURLListWindow::columnsComeFromAndGoBackToTheSettings() {
     QVERIFY(header->isSectionHidden(14));
     QVERIFY(header->isSectionHidden(5));
     QVERIFY(!header->isSectionHidden(13));
-    QVERIFY(form.FindCommand("TBItem136.8")->isChecked());
-    QVERIFY(!form.FindCommand("TBItem136.5")->isChecked());
+    QVERIFY(form.FindCommand("TBItem136_8")->isChecked());
+    QVERIFY(!form.FindCommand("TBItem136_5")->isChecked());
     QCOMPARE(form.vdt.SortColumn(), 1);
     QCOMPARE(header->sortIndicatorSection(), 1);
 
     // A column item shows its column; the change goes back to the settings.
-    form.FindCommand("TBItem136.5")->trigger();
+    form.FindCommand("TBItem136_5")->trigger();
     QVERIFY(!header->isSectionHidden(5));
-    QVERIFY(form.FindCommand("TBItem136.5")->isChecked());
+    QVERIFY(form.FindCommand("TBItem136_5")->isChecked());
     header->resizeSection(2, 300);
     header->resizeSection(0, 80); // "Hot" is at most 30 wide
     QCOMPARE(header->sectionSize(0), 30);
@@ -247,7 +248,7 @@ void TestURLListWindow::moveCommandsMoveTheFocusedRow() {
     Show(form, {Bookmark("A"), Bookmark("B"), Bookmark("C")});
     form.vdt.SetSortState(ucTitle, TSortDirection::sdAscending);
     QAction* up = form.FindCommand("TBItem319");
-    QAction* down = form.FindCommand("TBItem320");
+    QAction* down = form.FindCommand("TBItem319_1");
     QVERIFY(up && down);
     QCOMPARE(up->text(), QString("Move the selected URL up"));
     Focus(form, Row(form, 0));
@@ -381,10 +382,10 @@ void TestURLListWindow::detailRowsAreAsHighAsTheirPictureOrText() {
     QCOMPARE(detailHeight(1), std::max(18, textLine + 4));
     QCOMPARE(detailHeight(2), 18);
     // Smaller thumbnails, then none: the picture's row follows.
-    form.FindCommand("TBItem280.64")->trigger();
+    form.FindCommand("TBItem280_64")->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(detailHeight(0), 48 + 8);
-    form.FindCommand("TBItem280.0")->trigger();
+    form.FindCommand("TBItem280")->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(detailHeight(0), std::max(18, textLine + 4));
     form.close();
@@ -520,12 +521,12 @@ void TestURLListWindow::thumbnailSizeAndHintCommands() {
     environment.Settings().WriteInteger("Software\\Orvelle 3.00", "ThumbnailDisplaySize", 96);
     environment.Settings().WriteBool("Software\\Orvelle 3.00", "showurlhints", false);
     TBookmarksForm form({});
-    QVERIFY(form.FindCommand("TBItem280.96")->isChecked());
-    QCOMPARE(form.FindCommand("TBItem280.32")->text(), QString("Tiny (32 pixels)"));
+    QVERIFY(form.FindCommand("TBItem280_96")->isChecked());
+    QCOMPARE(form.FindCommand("TBItem280_32")->text(), QString("Tiny (32 pixels)"));
     QVERIFY(!form.FindCommand("TBItem271")->isChecked());
-    form.FindCommand("TBItem280.32")->trigger();
+    form.FindCommand("TBItem280_32")->trigger();
     QCOMPARE(form.ThumbnailDisplaySize, 32);
-    QVERIFY(!form.FindCommand("TBItem280.96")->isChecked());
+    QVERIFY(!form.FindCommand("TBItem280_96")->isChecked());
     form.FindCommand("TBItem271")->trigger();
     QVERIFY(form.ShowURLHints);
     // The list's context menu offers its commands.
@@ -533,28 +534,26 @@ void TestURLListWindow::thumbnailSizeAndHintCommands() {
     for (QAction* action : form.vdtPopupMenu->actions())
         names << (action->menu() ? action->menu()->title() : action->objectName());
     QVERIFY(names.contains("TBItem16") && names.contains("TBItem5") && names.contains("TBItem319") &&
-            names.contains("TBItem320") && names.contains("TBItem271"));
+            names.contains("TBItem319_1") && names.contains("TBItem271"));
     QVERIFY(names.contains("Thumbnail Display...") && names.contains("C&olumns Shown"));
     QCOMPARE(form.ColumnPopupMenu->actions().size(), 13);
 }
 
-void TestURLListWindow::detailsPanelHeightAndCollapseAreKept() {
+void TestURLListWindow::paneAndColumnButtonSitInTheFramesPanels() {
     TQuietEnvironment environment;
-    environment.Settings().WriteInteger("Software\\Orvelle 3.00", "Memo.height", 150);
-    {
-        TBookmarksForm form({});
-        Show(form, {Bookmark("A")});
-        QCOMPARE(form.PanelURLDetail->height(), 150);
-        QVERIFY(!form.ExSplitter1->Collapsed());
-        form.ExSplitter1->SetCollapsed(true);
-        SaveWindowShot(form, "url_list");
-        form.close();
-    }
-    QCOMPARE(environment.Settings().ReadBool("Software\\Orvelle 3.00", "SplitterM.shrunken"), true);
-    QCOMPARE(environment.Settings().ReadInteger("Software\\Orvelle 3.00", "Memo.height"), 150);
     TBookmarksForm form({});
     Show(form, {Bookmark("A")});
-    QVERIFY(form.ExSplitter1->Collapsed());
+    QCOMPARE(form.rv->parentWidget(), form.PanelURLDetail);
+    QCOMPARE(form.ColButton->parentWidget(), form.RzPanelColButton);
+    QVERIFY(form.RzPanelColButton->isVisible());
+    QCOMPARE(form.ColButton->defaultAction(), form.FindCommand("ColButton"));
+    form.ColButtonClick();
+    QVERIFY(form.ColumnPopupMenu->isVisible());
+    form.ColumnPopupMenu->hide();
+    // The "&View" menu holds the list's commands too.
+    QVERIFY(form.ViewMenu->actions().contains(form.FindCommand("TBItem16")));
+    QVERIFY(form.ViewMenu->actions().contains(form.ColumnsShownMenu->menuAction()));
+    SaveWindowShot(form, "url_list");
     form.close();
 }
 
