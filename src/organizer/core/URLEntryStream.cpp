@@ -1,6 +1,7 @@
 #include "URLEntryStream.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 using namespace BookmarkRecord;
@@ -25,8 +26,13 @@ void PutBlock(QByteArray& stream, const QByteArray& block) {
 void AppendEntry(QByteArray& stream, const TURLData& row) {
     const qsizetype start = stream.size();
     const QByteArray description = row.SiteComments.left(MaxDescriptionBytes);
-    stream.reserve(start + URLRecordSize + 16 + description.size() + row.Thumbnail.size() +
-                   row.PagePicture.size() + row.SpareBlock.size());
+    const qsizetype needed = start + URLRecordSize + 16 + description.size() + row.Thumbnail.size() +
+                             row.PagePicture.size() + row.SpareBlock.size();
+    // Grown by half when full, so appending entry after entry stays linear
+    // (reserving just enough every time would move the whole stream each
+    // time).
+    if (needed > stream.capacity())
+        stream.reserve(std::max(needed, stream.capacity() + stream.capacity() / 2));
     stream.resize(start + URLRecordSize);
     EncodeURLRecord(row, stream.data() + start);
     PutBlock(stream, description);

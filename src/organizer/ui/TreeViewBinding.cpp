@@ -70,10 +70,14 @@ TTreeViewBinding::TTreeViewBinding(QTreeView* view, TNodeTreeModel* model)
                     rows += range.height();
                 const bool bulk = rows > 8;
                 if (bulk) tree->BeginUpdate();
-                for (const QModelIndex& index : deselected.indexes())
-                    if (index.column() == 0) tree->SetSelected(Model->NodeAt(index), false);
-                for (const QModelIndex& index : selected.indexes())
-                    if (index.column() == 0) tree->SetSelected(Model->NodeAt(index), true);
+                // Row by row, not cell by cell.
+                const auto apply = [this, tree](const QItemSelection& ranges, bool on) {
+                    for (const QItemSelectionRange& range : ranges)
+                        for (int row = range.top(); row <= range.bottom(); ++row)
+                            tree->SetSelected(Model->NodeAt(Model->index(row, 0, range.parent())), on);
+                };
+                apply(deselected, false);
+                apply(selected, true);
                 if (bulk) tree->EndUpdate();
             });
     connect(View, &QTreeView::expanded, this, [this](const QModelIndex& index) {
@@ -102,8 +106,22 @@ void TTreeViewBinding::ShowSelection() {
     const TNodeTreeBase* tree = Model->Tree();
     QItemSelection selection;
     const int lastColumn = qMax(0, Model->columnCount() - 1);
-    for (TNode* node = tree->GetFirstSelected(); node; node = tree->GetNextSelected(node))
-        selection.select(Model->IndexOf(node, 0), Model->IndexOf(node, lastColumn));
+    // Neighbouring selected rows go as one range: a selection of many rows
+    // stays a few ranges for the view.
+    TNode* first = nullptr;
+    TNode* last = nullptr;
+    const auto flush = [&] {
+        if (first) selection.select(Model->IndexOf(first, 0), Model->IndexOf(last, lastColumn));
+    };
+    for (TNode* node = tree->GetFirstSelected(); node; node = tree->GetNextSelected(node)) {
+        if (last && tree->GetParent(node) == tree->GetParent(last) && node->Index() == last->Index() + 1) {
+            last = node;
+            continue;
+        }
+        flush();
+        first = last = node;
+    }
+    flush();
     View->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 

@@ -303,6 +303,14 @@ void TURLListView::PaintDetailRow(QPainter* painter, const QRect& rowRect, TNode
     painter->restore();
 }
 
+void TURLListView::selectAll() {
+    if (!FList) return;
+    FList->BeginUpdate();
+    FList->ClearSelection();
+    FList->SelectAll();
+    FList->EndUpdate();
+}
+
 void TURLListView::RelayoutRows() {
     scheduleDelayedItemsLayout();
     viewport()->update();

@@ -106,6 +106,11 @@ public:
     void HideHint();
     TURLHintWindow* HintWindow() const { return FHint; }
 
+    // Every bookmark row, through the list as one change (the view's own
+    // way takes each row apart from its neighbours, as detail rows lie
+    // between them).
+    void selectAll() override;
+
     // The drop the pointer now points at: its bookmark row and mode.
     TNode* DropTarget() const { return FDropTarget; }
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -512,6 +513,15 @@ void TestURLListWindow::selectingAllRowsIsOneChange() {
     form.vdtView->setFocus();
     QTest::keyClick(form.vdtView, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(form.vdt.SelectedCount(), 300);
+    QCOMPARE(changes, 1);
+    // The view holds the rows as one range, not one per row.
+    QCOMPARE(form.vdtView->selectionModel()->selection().size(), 1);
+    QCOMPARE(form.vdtView->selectionModel()->selectedRows().size(), 300);
+    // A click takes them back to one, again as one change.
+    changes = 0;
+    QTest::mouseClick(form.vdtView->viewport(), Qt::LeftButton, {},
+                      form.vdtView->visualRect(form.vdtModel->IndexOf(Row(form, 0), ucTitle)).center());
+    QCOMPARE(form.vdt.SelectedCount(), 1);
     QCOMPARE(changes, 1);
     form.close();
 }
