@@ -11,11 +11,13 @@
 // settings store and the widgets.
 
 #include "app/core/AppSettings.h"
+#include "app/core/FrameLogic.h"
 #include "organizer/core/BookmarkFile.h"
 #include "platform/NodeTree.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -29,10 +31,16 @@ class QProgressBar;
 class QSessionManager;
 class QSplitter;
 class QStackedWidget;
+class QSystemTrayIcon;
+class QTabBar;
 class QTimer;
+class QToolBar;
 class QTreeView;
+class TExSplitter;
 class TFolderTreeDelegate;
+class TGlobalHotKey;
 class TNodeTreeModel;
+class TThemeEngine;
 
 class TBookmarksForm : public QMainWindow, public TAppSettings {
     Q_OBJECT
@@ -95,9 +103,106 @@ public:
     QLabel* StatusFolders = nullptr; // status panel 0: "Folders: "
     QLabel* StatusURLs = nullptr;    // status panel 1: "URLs: "
     QProgressBar* ProgressBar = nullptr;
-    QSplitter* RzPanelBookmarks = nullptr; // folder tree beside the URL list
+    QWidget* RzPanelBookmarks = nullptr; // the bookmarks body: toolbar panel, URL list, details
     // The main timer: busy animation and the timed auto-save.
     QTimer* Timer1 = nullptr;
+
+    // ---- Frame: enabling (app/ui/BookmarksFormFrame.cpp)
+    TFrameState FrameState() const; // what the command groups depend on, from the window
+    void ApplyCommandStates(const TCommandStates& states);
+    QString PageTitle() const; // the active page's title; empty without a page
+    // Runs a command's handler whatever state its menu items show, as the
+    // hot key and the tray's "Add URL..." do; nothing without a handler.
+    void RunCommandHandler(const QString& name);
+
+    // ---- Frame: panes and view layouts (app/ui/BookmarksFormViewLayout.cpp)
+    void ApplyViewLayout();
+    void ViewButtonClick(QAction* sender); // the layout commands; the tag is the action's data
+    void MainTabControlChange(int index);
+    // The current slot from the live window (saving and switching layouts).
+    void CaptureViewLayout();
+    // The layout commands' captions and pictures, which follow the browser.
+    void SetLayoutCommandTexts();
+    // The panes' sizes right after the widgets were built.
+    TLayoutCreationSizes MeasureCreationSizes();
+
+    QWidget* MainPanel = nullptr;         // the window's client area
+    TExSplitter* MainSplitterH = nullptr; // tab area left of the browser (layout 1)
+    TExSplitter* MainSplitterV = nullptr; // tab area above the browser (layout 0)
+    QWidget* MainTabControl = nullptr;    // the tab area
+    QTabBar* MainTabBar = nullptr;        // "  Navigator  ", "  Search  ", "  Notes  "
+    QWidget* NavigatorPanel = nullptr;    // tab 0: folder tree, URL list, details
+    QWidget* SearchPanel = nullptr;       // tab 1
+    QWidget* NotesPanel = nullptr;        // tab 2: notes tree and editor
+    TExSplitter* BookmarksSplitterH = nullptr;
+    TExSplitter* BookmarksSplitterV = nullptr;
+    TExSplitter* NotesSplitterH = nullptr;
+    TExSplitter* NotesSplitterV = nullptr;
+    QWidget* RzPanelTreeNav = nullptr;        // the folder-tree panel
+    QWidget* RzPanelNotesNav = nullptr;       // the notes-tree panel
+    QWidget* RzPanelNotesBody = nullptr;      // the notes editor's panel
+    QWidget* BookmarksToolbarPanel = nullptr; // above the URL list
+    QToolBar* BookmarksToolbar = nullptr;
+    QWidget* RzPanelURLs = nullptr;      // the URL list panel: list over details
+    TExSplitter* ExSplitter1 = nullptr;  // the details splitter
+    QWidget* PanelURLDetail = nullptr;   // the details panel
+    QWidget* RzPanelColButton = nullptr; // the column button's place in the list's corner
+    QWidget* BrowserPanel = nullptr;     // the browser area
+    // A main-window maximise asked for by the settings, applied at the first layout.
+    bool MaximizeAtFirstLayout = false;
+    // Settings for panes that only have real sizes once the window is laid
+    // out (the details panel); applied by the first layout.
+    bool FrameSettingsPending = false;
+
+    // ---- Frame: menus, toolbars and tray (app/ui/BookmarksFormMenus.cpp)
+    QMenu* ViewMenu = nullptr;             // "&View"
+    QMenu* NavigatorMenu = nullptr;        // "&Navigator"
+    QMenu* URLsMenu = nullptr;             // "&URLs"
+    QMenu* SearchMenu = nullptr;           // "&Search"
+    QMenu* BrowserMenu = nullptr;          // "&Browser"
+    QToolBar* MainToolbar = nullptr;       // "Main Toolbar"
+    QToolBar* AppToolbar = nullptr;        // "Trel Logo and Tools"
+    QToolBar* QuickLinksToolbar = nullptr; // "Quick Links Toolbar"
+    QToolBar* BrowserToolbar = nullptr;    // "Browser Control Toolbar"
+    QToolBar* WebPageToolbar = nullptr;    // "Web Page Control Toolbar"
+    QToolBar* NavigatorToolbar = nullptr;  // "Bookmarks Navigator Toolbar"
+    // The tray icon with its popup menu; none where the desktop has no tray.
+    QSystemTrayIcon* TrayIcon = nullptr;
+    QMenu* TrayPopupMenu = nullptr;
+
+    // ---- Frame: commands (app/ui/BookmarksFormFrameCommands.cpp)
+    // The handlers of checkable commands run after a click has inverted the
+    // check mark, and act on the mark as it then is.
+    void TBItem76Click();  // "Show/Hide Bookmark &Details"
+    void TBItem188Click(); // "Show/Hide Navigator &Folders"
+    void TBItem274Click(); // "Show Bookmarks toolbar"
+    void TBItem65Click();  // "Tooltips"
+    void TBXItem6Click();  // "Stay On Top"
+    // "Show Navigator Icon Images": asCommand inverts the check mark first
+    // (a click has done so already); reading the settings applies it as it is.
+    void TBItem538Click(bool asCommand = true);
+    void TBItem64Click();  // "Open Orvelle Browser" / "Close Orvelle Browser"
+    void TBItem84Click();  // "Restore Orvelle"
+    void TBItem85Click();  // "Minimize Orvelle"
+    void TBItem381Click(); // "&Orvelle Tips and Tricks"
+    void ApplyTooltips(bool on);
+    void ApplyStayOnTop(bool on);
+    void RegisterAddURLHotKey();
+    void WMHotKey(int id);
+    void TBXSubmenuItem1Popup();         // "Change Theme to..." opens
+    void TBXItem5Click(QAction* sender); // a theme; its tag is the action's data
+    void OpenThemeFile();                // "Open Theme From File..."
+    // Restore and minimise follow whether the window can be restored.
+    void UpdateRestoreCommands();
+
+    TThemeEngine* TeThemeEngine1 = nullptr;
+    TGlobalHotKey* HotKeys = nullptr;
+    QKeySequence AddURLHotKey; // the registered hot key; empty when none
+
+    // ---- Frame: settings of the frame's widgets (app/ui/BookmarksFormFrameSettings.cpp)
+    void ApplyFrameSettings();        // after reading: the fields onto the widgets
+    void CaptureFrameSettings();      // before writing: the widgets into the fields
+    void ApplyPendingFrameSettings(); // the part that needs laid-out panes
 
     // ---- Settings (app/ui/BookmarksFormSettings.cpp)
     void LoadSettings(); // every stored setting into the fields and widgets
@@ -211,13 +316,15 @@ public:
 
     TNode* LastDropTargetFolder = nullptr; // bookmarks were last dropped here: green until entered
     QString RejectedFolderName;            // the text of the last refused rename
-    QMenu* vstPopupMenu = nullptr;         // the folder tree's context menu
-    // Submenus, also for the frame's menus and toolbars; their menu actions
-    // are commands of the same names.
+    QMenu* vstPopupMenu = nullptr; // the folder tree's context menu
+    // The submenus of the commands "ChangeFolderIcon1" (items "TBItem152",
+    // "TBItem152_2" ..), "ChangeFolderFlagMarker1" ("TBItem27" .. "TBItem27_20"),
+    // "GoToFolderMarker1" ("TBItem33" .. "TBItem33_20", fixed captions) and
+    // "GoToFolderMarkers1" (the drop-down: the markers in use, by name).
     QMenu* FolderIconMenu = nullptr;        // "Change folder icon to"
     QMenu* FolderMarkerMenu = nullptr;      // "Change folder flag marker to..."
-    QMenu* GoToFolderMarkerMenu = nullptr;  // "Go To Folder Marker": all 20, fixed captions
-    QMenu* GoToFolderMarkersMenu = nullptr; // drop-down "Go to folder markers": used markers by name
+    QMenu* GoToFolderMarkerMenu = nullptr;  // "Go To Folder Marker"
+    QMenu* GoToFolderMarkersMenu = nullptr; // "Go to folder markers"
     TFolderTreeDelegate* vstDelegate = nullptr;
 
     // =====================================================================
@@ -235,11 +342,16 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateWidgets(); // frame
     void CreateMenus();   // frame
     void ConnectTrees();  // organizer
+
+    // ---- Frame: bars and tray (app/ui/BookmarksFormMenus.cpp)
+    void CreateToolbars();
+    void CreateTrayIcon();
 
     bool DeclinedSaveThisSession = false; // "Do &Not Save" during one log-off
     bool UpdatingStatus = false;          // UpdateStatus is running

@@ -2,12 +2,12 @@
 
 #include "app/ui/BookmarksForm.h"
 
-#include <QAction>
+#include "app/ui/CommandAction.h"
 
 QAction* TBookmarksForm::Command(const QString& name, const QString& caption) {
     QAction*& action = Commands[name];
     if (!action) {
-        action = new QAction(caption, this);
+        action = new TCommandAction(caption, this);
         action->setObjectName(name);
     } else if (action->text().isEmpty() && !caption.isEmpty()) {
         action->setText(caption);
@@ -15,4 +15,6 @@ QAction* TBookmarksForm::Command(const QString& name, const QString& caption) {
     return action;
 }
 
-QAction* TBookmarksForm::FindCommand(const QString& name) const { return Commands.value(name, nullptr); }
+QAction* TBookmarksForm::FindCommand(const QString& name) const {
+    return Commands.value(name, nullptr);
+}

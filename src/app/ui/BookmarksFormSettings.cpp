@@ -15,9 +15,11 @@ void TBookmarksForm::LoadSettings() {
     // outside the program uses them.
     ::BrowserDDEList() = TAppSettings::BrowserDDEList;
     ExternalBrowserPaths() = TExternalBrowserPaths{IE_AppPath, Netscape_AppPath, Opera_AppPath};
+    ApplyFrameSettings();
 }
 
 void TBookmarksForm::SaveSettings() {
+    CaptureFrameSettings();
     LastOpenFileName = CurrentFileName;
     QString error;
     if (!AppSettings::SaveSettings(TSettingsStore::Instance(), *this, &error))

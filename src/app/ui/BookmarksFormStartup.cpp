@@ -11,8 +11,10 @@
 #include "app/ui/HelpViewer.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ToolsMenu.h"
+#include "controls/Themes.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopIntegration.h"
+#include "platform/GlobalHotKey.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -47,6 +49,7 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     CreateWidgets();
     CreateMenus();
     ConnectTrees();
+    CreateTrayIcon();
     FormCreate();
 }
 
@@ -71,6 +74,7 @@ void TBookmarksForm::FormCreate() {
 
     FolderIDCounter = 100;
     CurrentViewIndex = 1;
+    SetCreationSizes(MeasureCreationSizes());
 
     IE_AppPath.clear();
     Netscape_AppPath.clear();
@@ -90,6 +94,7 @@ void TBookmarksForm::FormCreate() {
                    });
 
     LoadSettings();
+    RegisterAddURLHotKey();
 
     // The bookmark file: the one named on the command line, else the last
     // one used. A document that was not read from a file is untitled, so
@@ -137,6 +142,7 @@ void TBookmarksForm::showEvent(QShowEvent* event) {
 void TBookmarksForm::FormShow() {
     if (FirstShowDone) return;
     FirstShowDone = true;
+    ApplyViewLayout();
     if (TNode* focused = vst.FocusedNode()) vst.ScrollIntoView(focused, true);
     if (ShowAppTipsOnStartup) QMetaObject::invokeMethod(this, "WMShowTips", Qt::QueuedConnection);
 }
@@ -190,6 +196,9 @@ void TBookmarksForm::FormClose() {
 
 void TBookmarksForm::FormDestroy() {
     Closing = true;
+    if (UseAddURL_hotkey) HotKeys->Unregister(1);
+    // The look belongs to the window: the application's own comes back.
+    if (TeThemeEngine1->HasTheme()) TeThemeEngine1->SetThemeIndex(-1);
 }
 
 // "E&xit"
@@ -215,6 +224,7 @@ void TBookmarksForm::WMOpenLastParams() {
     LogHandOver(text);
     if (!text.isEmpty()) OpenURL(text);
     ForceForegroundWindow();
+    UpdateRestoreCommands();
 }
 
 bool TBookmarksForm::ForceForegroundWindow() {

@@ -63,7 +63,7 @@ TStartmodeForm::TStartmodeForm(QWidget* parent) : QDialog(parent) {
             "bookmarks in this mode will launch the URL in your default web browser."),
         welcome);
     ManagerAndBrowserButton = ChoiceButton(
-        style()->standardIcon(QStyle::SP_DriveNetIcon), QStringLiteral("Bookmark Manager and Browser"),
+        QIcon(QStringLiteral(":/orvelle/icons/internet-web-browser.svg")), QStringLiteral("Bookmark Manager and Browser"),
         QStringLiteral(
             "Selecting this option enables you to all the facilities of the above option and enables the "
             "built in web browser. Launching bookmarks in this mode will only be opened within Orvelle's "

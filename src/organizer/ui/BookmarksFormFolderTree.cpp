@@ -141,9 +141,9 @@ void TBookmarksForm::ConnectFolderTree() {
     vstView->installEventFilter(new TFolderTreeKeys(this));
 
     // ---- commands
-    const auto command = [this](const char* name, const char* caption, void (TBookmarksForm::*handler)(),
+    const auto command = [this](const QString& name, const QString& caption, auto handler,
                                 const QKeySequence& key = QKeySequence()) {
-        QAction* action = Command(QLatin1String(name), QLatin1String(caption));
+        QAction* action = Command(name, caption);
         connect(action, &QAction::triggered, this, handler);
         if (!key.isEmpty()) {
             action->setShortcut(key);
@@ -151,76 +151,112 @@ void TBookmarksForm::ConnectFolderTree() {
         }
         return action;
     };
-    QAction* newFolder = command("TBItem49", "New folder", &TBookmarksForm::TBItem49Click,
-                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    QAction* newSubFolder = command("TBItem26", "New sub folder", &TBookmarksForm::TBItem26Click);
-    QAction* rename =
-        command("TBItem46", "Rename folder", &TBookmarksForm::TBItem46Click, QKeySequence(Qt::Key_F2));
-    QAction* remove = command("TBItem47", "Delete folder", &TBookmarksForm::TBItem47Click);
-    QAction* color = command("TBItem40", "Change folder text color...", &TBookmarksForm::TBItem40Click);
-    QAction* moveUp = command("TBItem286", "Move item up", &TBookmarksForm::TBItem286Click,
-                              QKeySequence(Qt::ALT | Qt::Key_Up));
-    QAction* moveDown = command("TBItem285", "Move item down", &TBookmarksForm::TBItem285Click,
-                                QKeySequence(Qt::ALT | Qt::Key_Down));
-    command("TBItem42", "Go To Previous Folder", &TBookmarksForm::TBItem42Click, QKeySequence(Qt::Key_F10));
-    command("TBItem41", "Go To Next Folder", &TBookmarksForm::TBItem41Click, QKeySequence(Qt::Key_F11));
-    command("Gotonextnonemptypage1", "Go To Next Non-Empty Folder",
+    // A command that opens a submenu of items.
+    const auto submenu = [this](const QString& name, const QString& caption) {
+        QAction* action = Command(name, caption);
+        if (!action->menu()) action->setMenu(new QMenu(caption, this));
+        return action->menu<QMenu*>();
+    };
+    // Family members are named after their first item, the others with "_"
+    // and their number.
+    const auto member = [](const char* first, int number, int firstNumber) {
+        return number == firstNumber ? QString::fromLatin1(first)
+                                     : QString::fromLatin1(first) + u'_' + QString::number(number);
+    };
+    QAction* newFolder =
+        command(QStringLiteral("TBItem49"), QStringLiteral("Add a new &folder"),
+                &TBookmarksForm::TBItem49Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    QAction* newSubFolder = command(QStringLiteral("TBItem26"), QStringLiteral("&Add a new sub folder"),
+                                    &TBookmarksForm::TBItem26Click);
+    QAction* rename = command(QStringLiteral("TBItem46"), QStringLiteral("&Rename folder"),
+                              &TBookmarksForm::TBItem46Click, QKeySequence(Qt::Key_F2));
+    QAction* remove =
+        command(QStringLiteral("TBItem47"), QStringLiteral("&Delete folder"), &TBookmarksForm::TBItem47Click);
+    QAction* color = command(QStringLiteral("TBItem40"), QStringLiteral("Change folder text color..."),
+                             &TBookmarksForm::TBItem40Click);
+    QAction* moveUp = command(QStringLiteral("TBItem286"), QStringLiteral("Move item up"),
+                              &TBookmarksForm::TBItem286Click, QKeySequence(Qt::ALT | Qt::Key_Up));
+    QAction* moveDown = command(QStringLiteral("TBItem285"), QStringLiteral("Move item down"),
+                                &TBookmarksForm::TBItem285Click, QKeySequence(Qt::ALT | Qt::Key_Down));
+    command(QStringLiteral("TBItem42"), QStringLiteral("Go To Previous Folder"),
+            &TBookmarksForm::TBItem42Click, QKeySequence(Qt::Key_F10));
+    command(QStringLiteral("TBItem41"), QStringLiteral("Go To Next Folder"), &TBookmarksForm::TBItem41Click,
+            QKeySequence(Qt::Key_F11));
+    command(QStringLiteral("Gotonextnonemptypage1"), QStringLiteral("Go To Next Non-Empty Folder"),
             &TBookmarksForm::Gotonextnonemptypage1Click, QKeySequence(Qt::Key_F4));
-    QAction* removeAll =
-        command("Emptythispage1", "Remove all URLs...", &TBookmarksForm::Emptythispage1Click);
+    QAction* removeAll = command(QStringLiteral("Emptythispage1"), QStringLiteral("Remove all URLs..."),
+                                 &TBookmarksForm::Emptythispage1Click);
 
     // "Change folder icon to": twenty icons a menu, the rest under "more...".
-    FolderIconMenu = new QMenu(QStringLiteral("Change folder icon to"), this);
+    FolderIconMenu = submenu(QStringLiteral("ChangeFolderIcon1"), QStringLiteral("Change folder icon to"));
     QMenu* iconMenu = FolderIconMenu;
     for (int icon = 1; icon < FolderIconCount; ++icon) {
         if (icon > 1 && (icon - 1) % IconsPerMenu == 0)
             iconMenu = iconMenu->addMenu(QStringLiteral("more..."));
-        QAction* item = iconMenu->addAction(FolderIconPixmap(icon), QStringLiteral("Folder %1").arg(icon));
-        connect(item, &QAction::triggered, this, [this, icon] { TBItem152Click(icon); });
+        QAction* item = command(member("TBItem152", icon, 1), QStringLiteral("Folder %1").arg(icon),
+                                [this, icon] { TBItem152Click(icon); });
+        item->setIcon(FolderIconPixmap(icon));
+        iconMenu->addAction(item);
     }
-    Commands.insert(QStringLiteral("FolderIconMenu"), FolderIconMenu->menuAction());
 
-    FolderMarkerMenu = new QMenu(QStringLiteral("Change folder flag marker to..."), this);
-    connect(FolderMarkerMenu->addAction(QStringLiteral("Not marked")), &QAction::triggered, this,
-            [this] { TBItem27Click(0); });
-    for (int marker = 1; marker <= FolderTree::MarkerCount; ++marker) {
+    FolderMarkerMenu =
+        submenu(QStringLiteral("ChangeFolderFlagMarker1"), QStringLiteral("Change folder flag marker to..."));
+    for (int marker = 0; marker <= FolderTree::MarkerCount; ++marker) {
         QAction* item =
-            FolderMarkerMenu->addAction(MarkerPixmap(marker - 1), QStringLiteral("Flag %1").arg(marker));
+            command(member("TBItem27", marker, 0),
+                    marker == 0 ? QStringLiteral("Not marked") : QStringLiteral("Flag %1").arg(marker),
+                    [this, marker] { TBItem27Click(marker); });
         item->setData(marker);
-        connect(item, &QAction::triggered, this, [this, marker] { TBItem27Click(marker); });
+        if (marker > 0) item->setIcon(MarkerPixmap(marker - 1));
+        FolderMarkerMenu->addAction(item);
     }
     connect(FolderMarkerMenu, &QMenu::aboutToShow, this, &TBookmarksForm::UpdateMarkerMenus);
-    Commands.insert(QStringLiteral("FolderMarkerMenu"), FolderMarkerMenu->menuAction());
 
-    GoToFolderMarkerMenu = new QMenu(QStringLiteral("Go To Folder Marker"), this);
-    GoToFolderMarkersMenu = new QMenu(QStringLiteral("Go to folder markers"), this);
+    // "Go To Folder Marker" holds the commands under their fixed captions;
+    // the drop-down "Go to folder markers" shows the used markers by name.
+    GoToFolderMarkerMenu =
+        submenu(QStringLiteral("GoToFolderMarker1"), QStringLiteral("Go To Folder Marker"));
+    GoToFolderMarkersMenu =
+        submenu(QStringLiteral("GoToFolderMarkers1"), QStringLiteral("Go to folder markers"));
     for (int marker = 1; marker <= FolderTree::MarkerCount; ++marker) {
-        QAction* item = GoToFolderMarkerMenu->addAction(MarkerPixmap(marker - 1),
-                                                        QStringLiteral("Go to next marker %1").arg(marker));
-        connect(item, &QAction::triggered, this, [this, marker] { TBItem33Click(marker); });
-        if (marker <= 5) {
-            item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + marker)));
-            addAction(item);
-        }
-        QAction* used = GoToFolderMarkersMenu->addAction(MarkerPixmap(marker - 1),
-                                                         QStringLiteral("Go to next marker %1").arg(marker));
+        const QKeySequence key =
+            marker <= 5 ? QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + marker)) : QKeySequence();
+        QAction* item = command(
+            member("TBItem33", marker, 1), QStringLiteral("Go to next marker %1").arg(marker),
+            [this, marker] { TBItem33Click(marker); }, key);
+        item->setIcon(MarkerPixmap(marker - 1));
+        GoToFolderMarkerMenu->addAction(item);
+        QAction* used = GoToFolderMarkersMenu->addAction(item->icon(), item->text());
         used->setData(marker);
-        connect(used, &QAction::triggered, this, [this, marker] { TBItem33Click(marker); });
+        connect(used, &QAction::triggered, item, &QAction::trigger);
+        connect(item, &QAction::changed, used, [used, item] { used->setEnabled(item->isEnabled()); });
     }
     connect(GoToFolderMarkersMenu, &QMenu::aboutToShow, this, &TBookmarksForm::UpdateMarkerMenus);
-    Commands.insert(QStringLiteral("GoToFolderMarkerMenu"), GoToFolderMarkerMenu->menuAction());
-    Commands.insert(QStringLiteral("GoToFolderMarkersMenu"), GoToFolderMarkersMenu->menuAction());
 
+    // The context menu words some commands its own way.
+    const auto popupCopy = [this](QAction* item, const QString& caption, const QKeySequence& key = {}) {
+        auto* copy = new QAction(item->icon(), caption, vstPopupMenu);
+        copy->setShortcut(key.isEmpty() ? item->shortcut() : key);
+        copy->setShortcutContext(Qt::WidgetShortcut); // shown only; the tree answers the key
+        const auto follow = [copy, item] {
+            copy->setEnabled(item->isEnabled());
+            copy->setVisible(item->isVisible());
+        };
+        follow();
+        connect(item, &QAction::changed, copy, follow);
+        connect(copy, &QAction::triggered, item, &QAction::trigger);
+        return copy;
+    };
     vstPopupMenu = new QMenu(this);
     vstPopupMenu->setObjectName(QStringLiteral("vstPopupMenu"));
-    vstPopupMenu->addAction(newFolder);
-    vstPopupMenu->addAction(newSubFolder);
+    vstPopupMenu->addAction(popupCopy(newFolder, QStringLiteral("New folder"), QKeySequence(Qt::Key_Insert)));
+    vstPopupMenu->addAction(popupCopy(newSubFolder, QStringLiteral("New sub folder")));
     vstPopupMenu->addSeparator();
-    vstPopupMenu->addAction(rename);
-    vstPopupMenu->addAction(remove);
+    vstPopupMenu->addAction(popupCopy(rename, QStringLiteral("Rename folder")));
+    vstPopupMenu->addAction(popupCopy(remove, QStringLiteral("Delete folder"), QKeySequence(Qt::Key_Delete)));
     vstPopupMenu->addSeparator();
-    vstPopupMenu->addMenu(FolderIconMenu);
-    vstPopupMenu->addMenu(FolderMarkerMenu);
+    vstPopupMenu->addAction(Command(QStringLiteral("ChangeFolderIcon1")));
+    vstPopupMenu->addAction(Command(QStringLiteral("ChangeFolderFlagMarker1")));
     vstPopupMenu->addAction(color);
     vstPopupMenu->addSeparator();
     vstPopupMenu->addAction(moveUp);

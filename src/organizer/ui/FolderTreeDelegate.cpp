@@ -20,6 +20,7 @@ static void InitFolderTreeResources() {
 namespace {
 
 constexpr int PictureGap = 2;
+constexpr int PictureMargin = 4;
 constexpr int MinimumRowHeight = 18;
 
 QPixmap LoadOnce(std::vector<QPixmap>& cache, int index, int count, const std::function<QString(int)>& path) {
@@ -50,8 +51,15 @@ QPixmap MarkerPixmap(int index) {
     });
 }
 
+// Rows with pictures keep their content a little further off the edge.
+int TFolderTreeDelegate::ContentLeft(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const bool pictures = !index.data(FolderTreeRole::StateImage).value<QPixmap>().isNull() ||
+                          !index.data(Qt::DecorationRole).value<QPixmap>().isNull();
+    return option.rect.left() + (pictures ? PictureMargin : PictureGap);
+}
+
 int TFolderTreeDelegate::TextLeft(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    int x = option.rect.left() + PictureGap;
+    int x = ContentLeft(option, index);
     for (const QPixmap& picture : {index.data(FolderTreeRole::StateImage).value<QPixmap>(),
                                    index.data(Qt::DecorationRole).value<QPixmap>()})
         if (!picture.isNull()) x += int(picture.deviceIndependentSize().width()) + PictureGap;
@@ -74,7 +82,7 @@ void TFolderTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     painter->save();
     const QRect& cell = option.rect;
-    int x = cell.left() + PictureGap;
+    int x = ContentLeft(option, index);
     for (const QPixmap& picture : {index.data(FolderTreeRole::StateImage).value<QPixmap>(),
                                    index.data(Qt::DecorationRole).value<QPixmap>()}) {
         if (picture.isNull()) continue;

@@ -40,6 +40,7 @@ public:
     void CancelEdit();
 
 private:
+    int ContentLeft(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // Where the name starts: after the pictures the row shows.
     int TextLeft(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 

@@ -121,23 +121,22 @@ struct TShownForm {
         Form.ShowNavImages = true;
         Form.ShowAppTipsOnStartup = false;
         Build(Form);
-        Form.resize(900, 600);
+        Form.resize(1000, 800);
         Form.show();
         Form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Form));
     }
     QWidget* Viewport() const { return Form.vstView->viewport(); }
     QModelIndex Index(TNode* node) const { return Form.vstModel->IndexOf(node); }
-    // Points in a folder's row: on it, or at its top or bottom edge.
-    QPoint On(TNode* node) const { return Form.vstView->visualRect(Index(node)).center(); }
-    QPoint Above(TNode* node) const {
-        const QRect row = Form.vstView->visualRect(Index(node));
-        return {row.center().x(), row.top() + 1};
+    // Points in a folder's row, scrolled into sight: on it, or at its top or
+    // bottom edge.
+    QRect Row(TNode* node) const {
+        Form.vstView->scrollTo(Index(node));
+        return Form.vstView->visualRect(Index(node));
     }
-    QPoint Below(TNode* node) const {
-        const QRect row = Form.vstView->visualRect(Index(node));
-        return {row.center().x(), row.bottom() - 1};
-    }
+    QPoint On(TNode* node) const { return Row(node).center(); }
+    QPoint Above(TNode* node) const { return {Row(node).center().x(), Row(node).top() + 1}; }
+    QPoint Below(TNode* node) const { return {Row(node).center().x(), Row(node).bottom() - 1}; }
     // A drag over the tree, as the view receives it: true when the drag
     // may drop there.
     bool DragTo(const QMimeData* mime, QPoint at, Qt::DropAction action = Qt::MoveAction) const {
@@ -187,6 +186,7 @@ private slots:
     void removeAllURLsAsksThreeTimes();
     void collapsingAroundTheFocusMovesIt();
     void display();
+    void contextMenu();
 };
 
 void TestFolderTreeWindow::newFoldersAreNumberedAndEditedInPlace() {
@@ -666,9 +666,31 @@ void TestFolderTreeWindow::display() {
     form.ShowNavImages = false;
     QVERIFY(index.data(FolderTreeRole::StateImage).value<QPixmap>().isNull());
     QVERIFY(index.data(Qt::DecorationRole).value<QPixmap>().isNull());
-    // The context menu carries the tree's commands.
-    QVERIFY(form.vstPopupMenu->actions().contains(form.FindCommand("TBItem49")));
-    QVERIFY(form.vstPopupMenu->actions().contains(form.FolderIconMenu->menuAction()));
+}
+
+void TestFolderTreeWindow::contextMenu() {
+    TShownForm shown;
+    TBookmarksForm& form = shown.Form;
+    const QList<QAction*> items = form.vstPopupMenu->actions();
+    QStringList captions;
+    for (QAction* item : items)
+        if (!item->isSeparator()) captions << item->text();
+    QCOMPARE(captions, (QStringList{"New folder", "New sub folder", "Rename folder", "Delete folder",
+                                    "Change folder icon to", "Change folder flag marker to...",
+                                    "Change folder text color...", "Move item up", "Move item down",
+                                    "Remove all URLs..."}));
+    // Its own wording runs the shared command, and follows its state.
+    const int folders = form.vst.TotalCount();
+    items.first()->trigger();
+    QCOMPARE(form.vst.TotalCount(), folders + 1);
+    form.FindCommand("TBItem49")->setEnabled(false);
+    QVERIFY(!items.first()->isEnabled());
+    QCOMPARE(form.FindCommand("ChangeFolderIcon1")->menu()->actions().first(), form.FindCommand("TBItem152"));
+    QCOMPARE(form.FolderIconMenu->actions().size(), 21); // twenty icons and "more..."
+    form.FindCommand("TBItem152_79")->trigger();
+    QCOMPARE(form.vst.GetNodeData(form.vst.FocusedNode())->Icon, 79);
+    form.FindCommand("TBItem27_20")->trigger();
+    QCOMPARE(form.vst.GetNodeData(form.vst.FocusedNode())->Marker, 20);
 }
 
 QTEST_MAIN(TestFolderTreeWindow)
