@@ -16,6 +16,7 @@
 #include "platform/AnsiCodec.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -32,6 +33,18 @@ QString HelpTopic(const char* page) {
 }
 
 constexpr int IconsPerMenu = 20; // "Folder N" items before the next "more..."
+
+// Without the input focus the selected folder sits on a quiet face, so that
+// its own colours still read; with it, on the highlight of the look in use.
+void ShowTreeFocus(QTreeView* view, bool focused) {
+    QPalette palette = view->palette();
+    const QPalette look = QApplication::palette(view);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Highlight,
+                         focused ? look.color(group, QPalette::Highlight)
+                                 : look.color(group, QPalette::Button));
+    view->setPalette(palette);
+}
 
 // Keys of the tree: Delete deletes the focused folder when released (and
 // the key goes no further), Insert adds a folder; every key release and any
@@ -64,6 +77,7 @@ protected:
         }
         case QEvent::FocusIn:
         case QEvent::FocusOut:
+            ShowTreeFocus(Form->vstView, event->type() == QEvent::FocusIn);
             Form->vst.Repaint();
             break;
         default:
@@ -139,6 +153,7 @@ void TBookmarksForm::ConnectFolderTree() {
     // Renaming starts from "Rename folder" or a click on the focused folder.
     vstView->setEditTriggers(QAbstractItemView::SelectedClicked);
     vstView->installEventFilter(new TFolderTreeKeys(this));
+    ShowTreeFocus(vstView, vstView->hasFocus());
 
     // ---- commands
     const auto command = [this](const QString& name, const QString& caption, auto handler,
