@@ -148,3 +148,7 @@ bool TNodeTreeDragModel::dropMimeData(const QMimeData* data, Qt::DropAction acti
     }
     return OnForeignDrop && OnForeignDrop(*data, target, mode);
 }
+
+bool TNodeTreeDragModel::removeRows(int, int, const QModelIndex&) {
+    return false;
+}

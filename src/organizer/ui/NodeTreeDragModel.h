@@ -67,6 +67,9 @@ public:
                          const QModelIndex& parent) const override;
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
+    // Nodes leave only through the tree's own drop events: after a move the
+    // view would remove the dragged rows itself, which must never happen.
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

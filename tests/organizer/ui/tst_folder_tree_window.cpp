@@ -114,6 +114,7 @@ void Build(TBookmarksForm& form) {
 struct TShownForm {
     TTestEnvironment Environment;
     TBookmarksForm Form{{}};
+    TMessageAnswerer Unexpected; // a box no test expects fails the test at once
     TShownForm() {
         Form.WarnIfDeleting = true;
         Form.CanAllowDupTreeNames = false;
@@ -348,6 +349,9 @@ void TestFolderTreeWindow::dragFolderOntoAnother() {
     // UpdateStatus ran: A's sub-folders, and Save is enabled.
     QCOMPARE(form.StatusFolders->text(), QString("Folders: 2"));
     QVERIFY(form.MMButton11->isEnabled());
+    // The view's own clean-up after a move leaves the moved folder alone.
+    QVERIFY(!form.vstModel->removeRows(0, 1, shown.Index(c)));
+    QCOMPARE(Children(form, c), QList<QByteArray>{"A"});
     // The dragged folder keeps the focus and its rows.
     QCOMPARE(form.vst.FocusedNode(), a);
     QCOMPARE(ShownTitles(form), (QList<QByteArray>{"A one", "A two"}));
