@@ -4,6 +4,7 @@
 // damage ends the reading with a message and the items read before it stay.
 
 #include "notes/core/RVData.h"
+#include "notes/core/RVFurtherItems.h"
 #include "notes/core/RVFStyleCodec.h"
 #include "platform/AnsiCodec.h"
 
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<TCustomRVItemInfo> RecordItem; // kind item, or the prototype of text lines
     int LineNo = 0;
     std::optional<TRVCPInfo> PendingCheckpoint;
+    bool LastAddedMarker = false;
 
     bool Inserting;
     int InsertIndex;
@@ -357,7 +359,7 @@ bool TRVFReader::EndRecord() {
 bool TRVFReader::AddRVFItem(std::unique_ptr<TCustomRVItemInfo> item) {
     if (!item) return true;
     if (!item->IsValid()) {
-        Lose(QStringLiteral("pictures stored without their picture"));
+        Lose(item->DropReason());
         return true;
     }
 
@@ -398,6 +400,15 @@ bool TRVFReader::AddRVFItem(std::unique_ptr<TCustomRVItemInfo> item) {
             text.SetText(text.Text(), true);
         }
     }
+
+    if (item->StyleNo == rvsListMarker) {
+        // The list number is mapped onto the document's lists when inserting;
+        // one beyond the list table becomes the first list, or none.
+        auto& marker = static_cast<TRVMarkerItemInfo&>(*item);
+        if (ListMap && marker.ListNo >= 0 && marker.ListNo < ListMap->size()) marker.ListNo = (*ListMap)[marker.ListNo];
+        if (marker.ListNo >= Doc.Styles.ListStyles.size()) marker.ListNo = Doc.Styles.ListStyles.isEmpty() ? -1 : 0;
+    }
+    LastAddedMarker = item->StyleNo == rvsListMarker;
 
     if (Doc.ItemCount() >= MaxItemCount)
         return Fail(QStringLiteral("the document holds more than %1 items").arg(MaxItemCount));
@@ -508,6 +519,20 @@ void TRVFReader::Run(TRVFReadReport& report) {
         }
     }
     if (ok && State != TState::Header) ok = Fail(QStringLiteral("the document ends inside a record"), Pos);
+
+    // A list marker is never the last item: an empty text continues its
+    // paragraph.
+    if (LastAddedMarker && !Doc.Styles.TextStyles.isEmpty()) {
+        const TCustomRVItemInfo* marker = PreviousItem();
+        auto text = std::make_unique<TRVTextItemInfo>(0);
+        text->ParaNo = marker ? marker->ParaNo : 0;
+        text->SetStoredOptions(rvioSameAsPrev);
+        if (Doc.Styles.TextStyles[0].Unicode) text->SetRawText({}, true);
+        if (Inserting)
+            Doc.Items.insert(Doc.Items.begin() + InsertIndex++, std::move(text));
+        else
+            Doc.Items.push_back(std::move(text));
+    }
 
     if (PendingCheckpoint) {
         if (ok && (!Inserting || InsertIndex == Doc.ItemCount()) && !Doc.EndCheckpoint)

@@ -1,6 +1,7 @@
 #include "notes/core/RVItems.h"
 
 #include "notes/core/RVData.h"
+#include "notes/core/RVFurtherItems.h"
 #include "platform/AnsiCodec.h"
 
 #include <QMutex>
@@ -94,6 +95,10 @@ bool TCustomRVItemInfo::SameAs(const TCustomRVItemInfo& other) const {
     return typeid(*this) == typeid(other) && StyleNo == other.StyleNo && ParaNo == other.ParaNo &&
            ItemOptions == other.ItemOptions && Tag == other.Tag && Checkpoint == other.Checkpoint &&
            ItemText == other.ItemText;
+}
+
+QString TCustomRVItemInfo::DropReason() const {
+    return QStringLiteral("pictures stored without their picture");
 }
 
 void TCustomRVItemInfo::SaveRVF(QByteArray&, const TCustomRVData&, bool, bool) const {}
@@ -494,6 +499,17 @@ struct TItemTypeRegistry {
         Types.push_back({rvsBreak, "TRVBreakItemInfo", [] { return std::make_unique<TRVBreakItemInfo>(); }});
         Types.push_back(
             {rvsPicture, "TRVGraphicItemInfo", [] { return std::make_unique<TRVGraphicItemInfo>(); }});
+        Types.push_back(
+            {rvsHotspot, "TRVHotspotItemInfo", [] { return std::make_unique<TRVHotspotItemInfo>(); }});
+        Types.push_back(
+            {rvsControl, "TRVControlItemInfo", [] { return std::make_unique<TRVControlItemInfo>(); }});
+        Types.push_back({rvsBullet, "TRVBulletItemInfo", [] { return std::make_unique<TRVBulletItemInfo>(); }});
+        Types.push_back(
+            {rvsHotPicture, "TRVHotGraphicItemInfo", [] { return std::make_unique<TRVHotGraphicItemInfo>(); }});
+        Types.push_back(
+            {rvsListMarker, "TRVMarkerItemInfo", [] { return std::make_unique<TRVMarkerItemInfo>(); }});
+        // The table kind registers itself under its number as the program starts.
+        Types.push_back({rvsTable, "TRVTableItemInfo", [] { return std::make_unique<TRVTableItemInfo>(); }});
         Filled = true;
     }
 };

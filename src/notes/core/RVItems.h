@@ -85,6 +85,8 @@ public:
     virtual bool IsFullLine() const { return false; }
     // An item that is not valid is dropped when it is added to a document.
     virtual bool IsValid() const { return true; }
+    // What the reading reports as lost when it drops an item that is not valid.
+    virtual QString DropReason() const;
 
     // The option bit rules: continuing the paragraph clears the page-break and
     // line-break bits; a page break clears continuing and line break; a line

@@ -293,7 +293,7 @@ void TestRvfItems::registry() {
 
     QVERIFY(dynamic_cast<TRVBreakItemInfo*>(CreateRVItemByStyleNo(-1).get()));
     QVERIFY(dynamic_cast<TRVGraphicItemInfo*>(CreateRVItemByStyleNo(-3).get()));
-    QVERIFY(!CreateRVItemByStyleNo(-4));
+    QVERIFY(!CreateRVItemByStyleNo(-12));
 
     FreeItemTypeRegistry();
     QVERIFY(!CreateRVItemByStyleNo(-70));

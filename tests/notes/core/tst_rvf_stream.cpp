@@ -426,12 +426,12 @@ void TestRvfStream::unknownKindsArePassedOver() {
     TCustomRVData read = ResetDocument();
     const QByteArray stream = ResetTablesPrefix() + "0 1 0 0 0 0\r\nbefore\r\n" +
                               "-77 2 0 0 0 0 tail fields\r\nline one\r\nline two\r\n" +
-                              "-5 3 0 0 2 0 0\r\nname\r\nTButton\r\n" + Le32(3) + "abc" +
-                              "-4 0 0 0 0 0 1 2 3\r\n" + "0 1 0 0 0 0\r\nafter\r\n";
+                              "-88 3 0 0 2 0 0\r\nname\r\nTButton\r\n" + Le32(3) + "abc" +
+                              "-4 1 0 0 0 0 1 2 3\r\nhot\r\n" + "0 1 0 0 0 0\r\nafter\r\n";
     const TRVFReadReport report = LoadInto(read, stream);
     QVERIFY2(report.Success, qPrintable(report.Error));
     QVERIFY(!report.Complete);
-    QCOMPARE(report.Losses.size(), 3);
+    QCOMPARE(report.Losses.size(), 3); // two unknown kinds, and the hotspot dropped
     QCOMPARE(read.ItemCount(), 2);
     QCOMPARE(read.TextItem(1)->Text(), QStringLiteral("after"));
 }

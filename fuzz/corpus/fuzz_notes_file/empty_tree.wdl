@@ -1,0 +1,1 @@
+Trel - Wendrill v3.0 - ÿÿÿÿ

@@ -1,0 +1,565 @@
+// Importing bookmarks of other programs: the three converters to the outline
+// text, and the outline read into a folder subtree of the open document.
+
+#include "organizer/core/ImportConverters.h"
+#include "organizer/core/ImportOutline.h"
+#include "organizer/core/URLEntryStream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/stat.h>
+
+using namespace Imports;
+
+namespace {
+
+QString Fixture(const QString& name) {
+    return QStringLiteral(ORVELLE_FIXTURES "/imports/") + name;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray Shortcut(const QByteArray& url) {
+    return "[DEFAULT]\r\nBASEURL=" + url + "\r\n[InternetShortcut]\r\nURL=" + url + "\r\nIconIndex=0\r\n";
+}
+
+// A folder as text: Name{bookmark,...,Child{...}}; a bookmark is its title,
+// or "@" and its URL when it has none.
+QByteArray Render(const TFolderTree& tree, TNode* node) {
+    const TFolderData* folder = tree.GetNodeData(node);
+    QByteArray text = folder->FolderName + "{";
+    std::vector<TURLData> rows;
+    URLEntryStream::Decode(folder->Entries, rows);
+    QList<QByteArray> items;
+    for (const TURLData& row : rows)
+        items.append(row.SiteTitle.isEmpty() ? "@" + row.SiteURL : row.SiteTitle);
+    for (TNode* child = tree.GetFirstChild(node); child; child = tree.GetNextSibling(child))
+        items.append(Render(tree, child));
+    return text + items.join(',') + "}";
+}
+
+TNode* RootFolder(const TBookmarkDocument& document) {
+    return document.Folders.GetFirst();
+}
+
+} // namespace
+
+class TImportsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void netscapeOutline();
+    void operaOutline();
+    void headersAreCheckedExactly_data();
+    void headersAreCheckedExactly();
+    void convertersReportMissingSourcesQuietly();
+    void favoritesOutline();
+    void favoritesNeverLeaveTheChosenFolder();
+    void internetShortcutURL_data();
+    void internetShortcutURL();
+    void htmlEntities_data();
+    void htmlEntities();
+    void htmlLineParts();
+    void outlineDepthIsBounded();
+    void outlineTree_data();
+    void outlineTree();
+    void importedRecords();
+    void sameNamedFolderIsReplaced();
+    void rootAndOldFolderAreSafeFromOddOutlines();
+    void missingOutlineChangesNothing();
+    void endToEndGivesTheSameTreeFromEachSource();
+};
+
+void TImportsTest::netscapeOutline() {
+    QTemporaryDir dir;
+    const TConvertResult result = ConvertNetscapeBookmarks(Fixture("netscape.html"), dir.filePath("temp"));
+    QVERIFY2(result.Ok(), qPrintable(result.Message));
+    QCOMPARE(result.OutlineFile, dir.filePath("temp/netscape_bookmarks.txt"));
+    QCOMPARE(ReadAll(result.OutlineFile), ReadAll(Fixture("netscape_outline.txt")));
+    QCOMPARE(result.FolderLines, 2);
+    QCOMPARE(result.BookmarkLines, 5); // https is taken, ftp is not
+}
+
+void TImportsTest::operaOutline() {
+    QTemporaryDir dir;
+    const TConvertResult result = ConvertOperaHotlist(Fixture("opera.adr"), dir.filePath("temp"));
+    QVERIFY2(result.Ok(), qPrintable(result.Message));
+    QCOMPARE(result.OutlineFile, dir.filePath("temp/opera_bookmarks.txt"));
+    QCOMPARE(ReadAll(result.OutlineFile), ReadAll(Fixture("opera_outline.txt")));
+    // Without the encoding option the hotlist is Windows-1252, byte for byte.
+    QByteArray outline;
+    QVERIFY(OperaToOutline("Opera Hotlist version 2.0\n#FOLDER\n\tNAME=caf\xe9\n", outline));
+    QCOMPARE(outline, QByteArray("Opera Bookmarks\r\n\tcaf\xe9\r\n"));
+    // Only the line whose key is URL gives the address; a line without the
+    // TAB is taken whole.
+    QVERIFY(OperaToOutline("Opera Hotlist version 2.0\n#URL\n\tNAME=n\n\tURL=http://u/\n"
+                           "\tDISPLAY URL=http://display/\n\tDESCRIPTION=see URL=http://d/\nURL=http://w/\n",
+                           outline));
+    QCOMPARE(outline, QByteArray("Opera Bookmarks\r\nhttp://u/ | n\r\nURL=http://w/ | n\r\n"));
+}
+
+void TImportsTest::headersAreCheckedExactly_data() {
+    QTest::addColumn<bool>("opera");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("netscape") << false << QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n") << true;
+    QTest::newRow("netscape, no line end")
+        << false << QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>") << true;
+    QTest::newRow("netscape, other case")
+        << false << QByteArray("<!DOCTYPE netscape-Bookmark-file-1>\n") << false;
+    QTest::newRow("netscape, trailing space")
+        << false << QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1> \n") << false;
+    QTest::newRow("netscape, leading space")
+        << false << QByteArray(" <!DOCTYPE NETSCAPE-Bookmark-file-1>\n") << false;
+    QTest::newRow("empty") << false << QByteArray() << false;
+    QTest::newRow("opera") << true << QByteArray("Opera Hotlist version 2.0\r\n") << true;
+    QTest::newRow("opera 1.0") << true << QByteArray("Opera Hotlist version 1.0\r\n") << false;
+    QTest::newRow("binary") << true << QByteArray("\0\xff\x01", 3) << false;
+}
+
+void TImportsTest::headersAreCheckedExactly() {
+    QFETCH(bool, opera);
+    QFETCH(QByteArray, source);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("source");
+    WriteFile(file, source);
+    const TConvertResult result = opera ? ConvertOperaHotlist(file, dir.filePath("temp"))
+                                        : ConvertNetscapeBookmarks(file, dir.filePath("temp"));
+    QCOMPARE(result.Ok(), accepted);
+    if (accepted) {
+        QCOMPARE(ReadAll(result.OutlineFile),
+                 TopFolderName(opera ? TImportSource::isOpera : TImportSource::isNetscape) + "\r\n");
+    } else {
+        QCOMPARE(result.Status, TConvertStatus::csNotValidSource);
+        QVERIFY(result.ShouldTell());
+        QCOMPARE(result.Message,
+                 opera ? QStringLiteral("This doesn't appear to be a valid Opera Hotlist file.")
+                       : QStringLiteral("This doesn't appear to be a valid Netscape bookmarks file."));
+        QVERIFY(!QFile::exists(dir.filePath("temp")));
+    }
+}
+
+void TImportsTest::convertersReportMissingSourcesQuietly() {
+    QTemporaryDir dir;
+    const QString temp = dir.filePath("temp");
+    for (const TConvertResult& result : {ConvertNetscapeBookmarks(dir.filePath("none.html"), temp),
+                                         ConvertOperaHotlist(dir.filePath("none.adr"), temp),
+                                         ConvertIEFavorites(dir.filePath("no folder"), temp)}) {
+        QCOMPARE(result.Status, TConvertStatus::csSourceMissing);
+        QVERIFY(!result.ShouldTell());
+    }
+    // A "temp" that cannot be made: a file stands in its place.
+    WriteFile(temp, "in the way");
+    const TConvertResult blocked = ConvertNetscapeBookmarks(Fixture("netscape.html"), temp);
+    QCOMPARE(blocked.Status, TConvertStatus::csNoTempFolder);
+    QVERIFY(!blocked.ShouldTell());
+    // An old outline is replaced whole by the next import of its kind.
+    const QString temp2 = dir.filePath("temp2");
+    WriteFile(temp2 + "/opera_bookmarks.txt", QByteArray(5000, 'x'));
+    QVERIFY(ConvertOperaHotlist(Fixture("opera.adr"), temp2).Ok());
+    QCOMPARE(ReadAll(temp2 + "/opera_bookmarks.txt"), ReadAll(Fixture("opera_outline.txt")));
+}
+
+void TImportsTest::favoritesOutline() {
+    QTemporaryDir dir;
+    const QString fav = dir.filePath("Favorites");
+    WriteFile(fav + "/Zeta.url", Shortcut("http://zeta.example/"));
+    WriteFile(fav + "/alpha.URL", Shortcut("http://alpha.example/"));
+    WriteFile(fav + "/Secure.url", Shortcut("https://secure.example/"));
+    WriteFile(fav + "/No address.url", "[InternetShortcut]\r\nIconIndex=1\r\n");
+    WriteFile(fav + "/readme.txt", "http://not.a.shortcut/");
+    WriteFile(fav + "/Links/Sub/x.url", Shortcut("http://x.example/"));
+    WriteFile(fav + "/Links/l.url", Shortcut("http://l.example/"));
+    WriteFile(fav + "/.hidden/h.url", Shortcut("http://hidden.example/"));
+    WriteFile(fav + QString::fromUtf8("/Caf\u00e9\tline\nbreak/c.url"), Shortcut("http://c.example/"));
+
+    const TConvertResult result = ConvertIEFavorites(fav, dir.filePath("temp"));
+    QVERIFY(result.Ok());
+    QCOMPARE(result.OutlineFile, dir.filePath("temp/ie_bookmarks.txt"));
+    // A folder's shortcuts come before its sub-folders; names sorted without case.
+    QCOMPARE(ReadAll(result.OutlineFile), QByteArray("Internet Explorer Bookmarks\r\n"
+                                                     "http://alpha.example/ | alpha\r\n"
+                                                     "https://secure.example/ | Secure\r\n"
+                                                     "http://zeta.example/ | Zeta\r\n"
+                                                     "\tCaf\xe9 line break\r\n"
+                                                     "\thttp://c.example/ | c\r\n"
+                                                     "\tLinks\r\n"
+                                                     "\thttp://l.example/ | l\r\n"
+                                                     "\t\tSub\r\n"
+                                                     "\t\thttp://x.example/ | x\r\n"));
+}
+
+void TImportsTest::favoritesNeverLeaveTheChosenFolder() {
+    QTemporaryDir dir;
+    const QString fav = dir.filePath("Favorites");
+    const QString outside = dir.filePath("Outside");
+    WriteFile(outside + "/secret.url", Shortcut("http://outside.example/"));
+    WriteFile(fav + "/in.url", Shortcut("http://in.example/"));
+    QVERIFY(QFile::link(outside, fav + "/Linked folder"));
+    QVERIFY(QFile::link(outside + "/secret.url", fav + "/linked.url"));
+    QVERIFY(QFile::link(fav, fav + "/Loop"));
+    // A pipe named like a shortcut or a source is never opened (it would block).
+    QCOMPARE(::mkfifo(QFile::encodeName(fav + "/pipe.url").constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.html")).constData(), 0600), 0);
+    QCOMPARE(ConvertNetscapeBookmarks(dir.filePath("pipe.html"), dir.filePath("temp")).Status,
+             TConvertStatus::csSourceMissing);
+
+    const TConvertResult result = ConvertIEFavorites(fav, dir.filePath("temp"));
+    QVERIFY(result.Ok());
+    QCOMPARE(ReadAll(result.OutlineFile),
+             QByteArray("Internet Explorer Bookmarks\r\nhttp://in.example/ | in\r\n"));
+
+    // Nesting deeper than the bound is not entered, and the walk still ends.
+    QString deep = fav;
+    for (int i = 0; i < MaxFavoritesDepth + 3; ++i)
+        deep += "/d";
+    WriteFile(deep + "/too deep.url", Shortcut("http://deep.example/"));
+    const TConvertResult nested = ConvertIEFavorites(fav, dir.filePath("temp"));
+    QVERIFY(nested.Ok());
+    QCOMPARE(nested.FolderLines, MaxFavoritesDepth);
+    QVERIFY(!ReadAll(nested.OutlineFile).contains("deep.example"));
+}
+
+void TImportsTest::internetShortcutURL_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("url");
+    QTest::newRow("plain") << Shortcut("http://a.example/") << QByteArray("http://a.example/");
+    QTest::newRow("names without case, spaces trimmed")
+        << QByteArray("[internetshortcut]\nurl = http://b.example/ \n") << QByteArray("http://b.example/");
+    QTest::newRow("only its own section")
+        << QByteArray("[Other]\nURL=http://o.example/\n[InternetShortcut]\n") << QByteArray();
+    QTest::newRow("first of two") << QByteArray("[InternetShortcut]\nURL=http://1/\nURL=http://2/\n")
+                                  << QByteArray("http://1/");
+    QTest::newRow("value holds '='") << QByteArray("[InternetShortcut]\r\nURL=http://q/?a=b\r\n")
+                                     << QByteArray("http://q/?a=b");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void TImportsTest::internetShortcutURL() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, url);
+    QCOMPARE(InternetShortcutURLFromText(text), url);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("s.url"), text);
+    QCOMPARE(ReadInternetShortcutURL(dir.filePath("s.url")), url);
+    QCOMPARE(ReadInternetShortcutURL(dir.filePath("missing.url")), QByteArray());
+}
+
+void TImportsTest::htmlEntities_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("five") << "&amp;&lt;&gt;&quot;&apos;"
+                          << "&<>\"'";
+    QTest::newRow("decoded once") << "&amp;lt; &amp;amp;"
+                                  << "&lt; &amp;";
+    QTest::newRow("numeric") << "&#39;&#x27;&#X41;&#233;" << QString::fromUtf8("''A\u00e9");
+    QTest::newRow("named Latin-1 and others")
+        << "&eacute;&copy;&euro;&mdash;" << QString::fromUtf8("\u00e9\u00a9\u20ac\u2014");
+    QTest::newRow("nbsp is a space") << "a&nbsp;b&#160;c"
+                                     << "a b c";
+    QTest::newRow("unknown stays") << "&bogus; &Amp; &#xZZ;"
+                                   << "&bogus; &Amp; &#xZZ;";
+    QTest::newRow("unterminated stays") << "AT&T & &amp"
+                                        << "AT&T & &amp";
+    QTest::newRow("out of range") << "&#0;&#xD800;&#x110000;&#99999999999;"
+                                  << QString(3, QChar(0xFFFD)) + "&#99999999999;";
+    QTest::newRow("beyond the BMP") << "&#x1F600;" << QString::fromUtf8("\U0001F600");
+}
+
+void TImportsTest::htmlEntities() {
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    QCOMPARE(DecodeHtmlEntities(html), text);
+}
+
+void TImportsTest::htmlLineParts() {
+    // A '>' inside a quoted value does not end the tag.
+    THtmlLine line = ParseHtmlLine(R"(<DT><A TITLE="a > b" HREF='http://x/?q="1"'>Text</A>)", false);
+    QVERIFY(line.HasHref);
+    QCOMPARE(line.Href, QStringLiteral("http://x/?q=\"1\""));
+    QCOMPARE(line.Text, QStringLiteral("Text"));
+    // A bare value runs to the next space, queries included.
+    line = ParseHtmlLine("<DT><A href=http://x/?a=1&amp;b=2 ADD_DATE=1>T &lt;i&gt;</A>", false);
+    QCOMPARE(line.Href, QStringLiteral("http://x/?a=1&b=2"));
+    QCOMPARE(line.Text, QStringLiteral("T <i>"));
+    // No HREF; an unclosed tag hides the rest of the line.
+    line = ParseHtmlLine("<DT><H3>Folder</H3><B unclosed text", false);
+    QVERIFY(!line.HasHref);
+    QCOMPARE(line.Text, QStringLiteral("Folder"));
+    // An attribute named like HREF's tail is not HREF.
+    line = ParseHtmlLine("<A XHREF=\"http://no/\" HREF=\"http://yes/\">", false);
+    QCOMPARE(line.Href, QStringLiteral("http://yes/"));
+    // UTF-8 when declared, Windows-1252 otherwise.
+    QCOMPARE(ParseHtmlLine("caf\xc3\xa9", true).Text, QString::fromUtf8("caf\u00e9"));
+    QCOMPARE(ParseHtmlLine("caf\xe9", false).Text, QString::fromUtf8("caf\u00e9"));
+}
+
+void TImportsTest::outlineDepthIsBounded() {
+    // A damaged file that opens more lists than it has folders must not make
+    // the outline grow with the square of its size.
+    QByteArray source = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
+    for (int i = 0; i < MaxOutlineDepth + 50; ++i)
+        source += "<DL><p>\n";
+    source += "<DT><H3>Deep</H3>\n<DT><A HREF=\"http://deep/\">d</A>\n";
+    QByteArray outline;
+    QVERIFY(NetscapeToOutline(source, outline));
+    QCOMPARE(outline, "Netscape/Mozilla Bookmarks\r\n" + QByteArray(MaxOutlineDepth, '\t') + "Deep\r\n" +
+                          QByteArray(MaxOutlineDepth, '\t') + "http://deep/ | d\r\n");
+    // More list ends than starts: no TABs at all.
+    QVERIFY(
+        NetscapeToOutline("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n</DL>\n</DL>\n<DT><H3>F</H3>\n", outline));
+    QCOMPARE(outline, QByteArray("Netscape/Mozilla Bookmarks\r\nF\r\n"));
+
+    // The reader keeps deeper lines at the bound.
+    QByteArray text = "Top\r\n";
+    for (int i = 1; i <= MaxOutlineDepth + 20; ++i)
+        text += QByteArray(i, '\t') + "F" + QByteArray::number(i) + "\r\n";
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+    const TOutlineImportResult result = ImportOutlineText(document, text, 1);
+    QCOMPARE(result.Folders, MaxOutlineDepth + 21);
+    TNode* last = document.Folders.GetLast();
+    QCOMPARE(document.Folder(last)->FolderName, QByteArray("F") + QByteArray::number(MaxOutlineDepth + 20));
+    QCOMPARE(document.Folder(last)->Level, MaxOutlineDepth);
+    QCOMPARE(document.Folders.GetNodeLevel(last), MaxOutlineDepth + 1); // under the root now
+}
+
+void TImportsTest::outlineTree_data() {
+    QTest::addColumn<QByteArray>("outline");
+    QTest::addColumn<QByteArray>("tree");
+    QTest::newRow("nested with a bookmark after a sub-folder")
+        << QByteArray("T\r\n\tA\r\n\thttp://a1 | a1\r\n\t\tB\r\n\t\thttp://b1 | b1\r\n\thttp://a2 | "
+                      "a2\r\nhttp://t1 | t1\r\n")
+        << QByteArray("T{t1,A{a1,a2,B{b1}}}");
+    QTest::newRow("siblings and a return two levels up")
+        << QByteArray("T\n\tA\n\t\tB\n\t\t\tC\n\tD\n\t\tE\n\thttp://d | d\n")
+        << QByteArray("T{A{B{C{}}},D{d,E{}}}");
+    QTest::newRow("bookmark before the first folder is skipped")
+        << QByteArray("http://early | early\nT\nhttp://t | t\n") << QByteArray("T{t}");
+    QTest::newRow("folder names with www. or :// are bookmarks")
+        << QByteArray("T\n\tSee WWW.example\n\tfile://x\n") << QByteArray("T{@See WWW.example,@file://x}");
+    QTest::newRow("only the first bar splits")
+        << QByteArray("T\nhttp://u | a | b\n") << QByteArray("T{a | b}");
+    QTest::newRow("a bar at the start does not split")
+        << QByteArray("T\n | http://u\nhttp://v |x\n") << QByteArray("T{@ | http://u,@http://v |x}");
+    QTest::newRow("a folder line jumping levels is a child")
+        << QByteArray("T\n\t\t\tDeep\n\t\t\t\t\thttp://x | x\n\tBack\n") << QByteArray("T{Deep{x},Back{}}");
+    QTest::newRow("a later depth-0 folder stays inside the top folder")
+        << QByteArray("T\nStray\n\tChild\nhttp://t | t\n") << QByteArray("T{t,Stray{},Child{}}");
+    QTest::newRow("line ends: LF, lone CR, none at the end")
+        << QByteArray("T\r\tA\n\thttp://a | a\r\n\t\tB") << QByteArray("T{A{a,B{}}}");
+    QTest::newRow("empty lines are folders") << QByteArray("T\n\n\tx\n") << QByteArray("T{{},x{}}");
+}
+
+void TImportsTest::outlineTree() {
+    QFETCH(QByteArray, outline);
+    QFETCH(QByteArray, tree);
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+    const TOutlineImportResult result = ImportOutlineText(document, outline, 45000.5);
+    QVERIFY(result.TopFolder);
+    TNode* root = RootFolder(document);
+    QCOMPARE(document.Folders.GetParent(result.TopFolder), root);
+    QCOMPARE(document.Folders.GetLastChild(root), result.TopFolder);
+    QCOMPARE(document.Folders.ChildCount(nullptr), 1); // nothing left beside the root
+    QCOMPARE(Render(document.Folders, result.TopFolder), tree);
+}
+
+void TImportsTest::importedRecords() {
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+    document.FolderIDCounter = 500;
+    const QByteArray longName(100, 'n');
+    const QByteArray longURL = "http://" + QByteArray(300, 'u');
+    const QByteArray longTitle(300, 't');
+    const QByteArray outline =
+        "Top\r\n\t" + longName + "\r\n\t" + longURL + " | " + longTitle + "\r\n\thttp://b\r\n";
+    const TOutlineImportResult result = ImportOutlineText(document, outline, 45000.25);
+    QCOMPARE(result.Folders, 2);
+    QCOMPARE(result.Bookmarks, 2);
+    QCOMPARE(document.FolderIDCounter, 502);
+
+    TFolderTree& tree = document.Folders;
+    const TFolderData* top = document.Folder(result.TopFolder);
+    QCOMPARE(top->FolderID, 501);
+    QCOMPARE(top->FolderName, QByteArray("Top"));
+    QCOMPARE(top->Level, 0);
+    QCOMPARE(top->URLCount, 0);
+    QVERIFY(top->Entries.isEmpty());
+    QVERIFY(!top->Expanded);
+
+    const TFolderData* sub = document.Folder(tree.GetFirstChild(result.TopFolder));
+    QCOMPARE(sub->FolderID, 502);
+    QCOMPARE(sub->FolderName, QByteArray(79, 'n'));
+    QCOMPARE(sub->Level, 1);
+    QCOMPARE(sub->URLCount, 2);
+    QCOMPARE(sub->Marker, 0);
+    QCOMPARE(sub->Icon, 0);
+    QCOMPARE(sub->Entries.size(), 2 * (1128 + 16));
+
+    std::vector<TURLData> rows;
+    QVERIFY(URLEntryStream::Decode(sub->Entries, rows));
+    QCOMPARE(rows.size(), size_t(2));
+    QCOMPARE(rows[0].SiteURL, longURL.left(254));
+    QCOMPARE(rows[0].SiteTitle, QByteArray(254, 't'));
+    QCOMPARE(rows[1].SiteURL, QByteArray("http://b"));
+    QCOMPARE(rows[1].SiteTitle, QByteArray());
+    for (const TURLData& row : rows) {
+        QCOMPARE(row.DateEntered, 45000.25);
+        QCOMPARE(row.Rating, -1);
+        QCOMPARE(row.DateVisited, 0.0);
+        QCOMPARE(row.NumOfVisits, 0);
+        QCOMPARE(row.HotIcon, 0);
+        QVERIFY(row.SiteComments.isEmpty() && row.Thumbnail.isEmpty() && row.PagePicture.isEmpty());
+    }
+    // The file layer takes the stream back as it is.
+    QCOMPARE(URLEntryStream::CountEntries(sub->Entries), 2);
+}
+
+void TImportsTest::sameNamedFolderIsReplaced() {
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+    TFolderTree& tree = document.Folders;
+    TNode* root = RootFolder(document);
+    TNode* folder1 = tree.GetFirstChild(root);
+    // An earlier import, deep inside a user folder, named in other letter case.
+    TFolderData old;
+    old.FolderID = ++document.FolderIDCounter;
+    old.FolderName = "netscape/MOZILLA bookmarks";
+    TNode* oldNode = tree.AddChild(folder1, old);
+    TFolderData oldChild;
+    oldChild.FolderID = ++document.FolderIDCounter;
+    oldChild.FolderName = "old child";
+    tree.AddChild(oldNode, oldChild);
+    TFolderData other;
+    other.FolderID = ++document.FolderIDCounter;
+    other.FolderName = "Netscape/Mozilla Bookmarks 2";
+    tree.AddChild(folder1, other);
+    QCOMPARE(FindFolderByNameNoCase(tree, "Netscape/Mozilla Bookmarks"), oldNode);
+    tree.SetFocusedNode(oldNode);
+
+    // Sorting follows the tree's own comparison, by name here.
+    tree.OnCompareNodes = [&tree](TNode* a, TNode* b, int) {
+        return tree.GetNodeData(a)->FolderName.compare(tree.GetNodeData(b)->FolderName);
+    };
+    tree.SetSortState(0, TSortDirection::sdAscending);
+    TNode* focusedAtEvent = nullptr;
+    tree.OnFocusChanged = [&focusedAtEvent](TNode* node) { focusedAtEvent = node; };
+
+    const TOutlineImportResult result =
+        ImportOutlineText(document, "Netscape/Mozilla Bookmarks\r\n\tZed\r\n\tAlpha\r\nhttp://x | x\r\n", 1);
+    QVERIFY(result.ReplacedOldFolder);
+    QVERIFY(!FindFolderByNameNoCase(tree, "old child"));
+    QCOMPARE(FindFolderByNameNoCase(tree, "Netscape/Mozilla Bookmarks"), result.TopFolder);
+    QVERIFY(FindFolderByNameNoCase(tree, "Netscape/Mozilla Bookmarks 2"));
+    // The new folder is the root's last child, sorted inside, revealed,
+    // selected and focused.
+    QCOMPARE(tree.GetLastChild(root), result.TopFolder);
+    QCOMPARE(Render(tree, result.TopFolder), QByteArray("Netscape/Mozilla Bookmarks{x,Alpha{},Zed{}}"));
+    QCOMPARE(tree.FocusedNode(), result.TopFolder);
+    QCOMPARE(focusedAtEvent, result.TopFolder);
+    QVERIFY(tree.IsSelected(result.TopFolder));
+    QCOMPARE(tree.SelectedCount(), 1);
+    QVERIFY(tree.IsExpanded(root));
+    QVERIFY(!tree.IsUpdating());
+
+    // Importing again replaces the first import.
+    const int before = tree.TotalCount();
+    const TOutlineImportResult again =
+        ImportOutlineText(document, "Netscape/Mozilla Bookmarks\r\n\tZed\r\n\tAlpha\r\n", 1);
+    QVERIFY(again.ReplacedOldFolder);
+    QCOMPARE(tree.TotalCount(), before);
+}
+
+void TImportsTest::rootAndOldFolderAreSafeFromOddOutlines() {
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+    TFolderTree& tree = document.Folders;
+    TNode* root = RootFolder(document);
+    // A top folder named like the root never takes the root's place.
+    TOutlineImportResult result = ImportOutlineText(document, "bookmarks\r\nhttp://x | x\r\n", 1);
+    QVERIFY(!result.ReplacedOldFolder);
+    QCOMPARE(RootFolder(document), root);
+    QCOMPARE(tree.GetParent(result.TopFolder), root);
+    QCOMPARE(Render(tree, result.TopFolder), QByteArray("bookmarks{x}"));
+
+    // Without a folder line nothing is made, and the folder that first line
+    // names is left alone.
+    const int count = tree.TotalCount();
+    const qint32 counter = document.FolderIDCounter;
+    result = ImportOutlineText(document, "http://www.example | Folder 1\r\n\thttp://y | y\r\n", 1);
+    QVERIFY(!result.TopFolder);
+    QVERIFY(!result.ReplacedOldFolder);
+    QCOMPARE(result.SkippedLines, 2);
+    QCOMPARE(tree.TotalCount(), count);
+    QCOMPARE(document.FolderIDCounter, counter);
+    QVERIFY(!tree.IsUpdating());
+
+    // Nothing at all.
+    result = ImportOutlineText(document, QByteArray(), 1);
+    QVERIFY(!result.TopFolder);
+    QCOMPARE(tree.TotalCount(), count);
+}
+
+void TImportsTest::missingOutlineChangesNothing() {
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+    const int count = document.Folders.TotalCount();
+    QTemporaryDir dir;
+    const TOutlineImportResult result = ImportOutlineFile(document, dir.filePath("none.txt"));
+    QVERIFY(!result.FileFound);
+    QVERIFY(result.Error.isEmpty());
+    QCOMPARE(document.Folders.TotalCount(), count);
+}
+
+void TImportsTest::endToEndGivesTheSameTreeFromEachSource() {
+    QTemporaryDir dir;
+    const QString temp = dir.filePath("temp");
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+
+    const TConvertResult netscape = ConvertNetscapeBookmarks(Fixture("netscape.html"), temp);
+    QVERIFY(netscape.Ok());
+    TOutlineImportResult result = ImportOutlineFile(document, netscape.OutlineFile);
+    QVERIFY(result.FileFound && result.Error.isEmpty());
+    QCOMPARE(Render(document.Folders, result.TopFolder),
+             QByteArray("Netscape/Mozilla Bookmarks{t1,A{a1 & more,a2 | with | bars,B <beta>{b1 'quoted' "
+                        "caf\xe9 caf\xe9,secure}}}"));
+
+    const TConvertResult opera = ConvertOperaHotlist(Fixture("opera.adr"), temp);
+    QVERIFY(opera.Ok());
+    result = ImportOutlineFile(document, opera.OutlineFile);
+    // The address-less entry reads back as a folder, and a folder line of
+    // depth 1 is a child of the top folder.
+    QCOMPARE(Render(document.Folders, result.TopFolder),
+             QByteArray("Opera Bookmarks{t1,A{a1,a2 | with | bars,B caf\xe9{b1}},notes |  tabbed{}}"));
+
+    const QString fav = dir.filePath("Favorites");
+    WriteFile(fav + "/Links/Sub/x.url", Shortcut("http://x.example/"));
+    const TConvertResult ie = ConvertIEFavorites(fav, temp);
+    QVERIFY(ie.Ok());
+    result = ImportOutlineFile(document, ie.OutlineFile);
+    QCOMPARE(Render(document.Folders, result.TopFolder),
+             QByteArray("Internet Explorer Bookmarks{Links{Sub{x}}}"));
+
+    // All three sit under the root, after its first folder.
+    TNode* root = RootFolder(document);
+    QCOMPARE(document.Folders.ChildCount(root), 4);
+    QCOMPARE(document.Folders.ChildCount(nullptr), 1);
+}
+
+QTEST_GUILESS_MAIN(TImportsTest)
+#include "tst_imports.moc"
