@@ -137,6 +137,11 @@ void TBookmarksForm::ConnectFolderTree() {
             return {};
         }
     };
+    // Bookmark rows dragged from the URL list, whatever form the list gives
+    // its drag.
+    model->OnSourceTree = [this](QObject* source) -> TNodeTreeBase* {
+        return source && source == vdtView ? &vdt : nullptr;
+    };
     model->ForeignFormats = {QStringLiteral("text/uri-list"), QStringLiteral("text/x-moz-url"),
                              QStringLiteral("text/plain")};
     model->OnForeignDragOver = [this](const QMimeData&, TNode* target, TDropMode) {

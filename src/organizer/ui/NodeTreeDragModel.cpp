@@ -38,6 +38,7 @@ bool TNodeTreeDragModel::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove: {
         DragOverView = true;
         DragPosition = static_cast<QDragMoveEvent*>(event)->position().toPoint();
+        DragSource = static_cast<QDragMoveEvent*>(event)->source();
         const QModelIndex index = View->indexAt(DragPosition);
         if (QPersistentModelIndex(index) != Hovered) {
             Hovered = index;
@@ -125,13 +126,18 @@ bool TNodeTreeDragModel::IsForeign(const QMimeData* data) const {
                        [data](const QString& format) { return data->hasFormat(format); });
 }
 
+TNodeTreeBase* TNodeTreeDragModel::SourceTreeOf(const QMimeData* data) const {
+    if (const TNodeDragData* nodes = TNodeDragData::Of(data)) return nodes->SourceTree();
+    return DragOverView && DragSource && OnSourceTree ? OnSourceTree(DragSource) : nullptr;
+}
+
 bool TNodeTreeDragModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int row, int,
                                          const QModelIndex& parent) const {
     TNodeTreeBase* tree = Tree();
     if (!tree || !data) return false;
     const auto [target, mode] = DropTarget(row, parent);
-    if (const TNodeDragData* nodes = TNodeDragData::Of(data))
-        return tree->OnDragOver && tree->OnDragOver(nodes->SourceTree(), target, mode);
+    if (TNodeTreeBase* source = SourceTreeOf(data))
+        return tree->OnDragOver && tree->OnDragOver(source, target, mode);
     return IsForeign(data) && OnForeignDragOver && OnForeignDragOver(*data, target, mode);
 }
 
@@ -140,10 +146,11 @@ bool TNodeTreeDragModel::dropMimeData(const QMimeData* data, Qt::DropAction acti
     if (!canDropMimeData(data, action, row, column, parent)) return false;
     TNodeTreeBase* tree = Tree();
     const auto [target, mode] = DropTarget(row, parent);
+    TNodeTreeBase* source = SourceTreeOf(data);
     DragOverView = false;
-    if (const TNodeDragData* nodes = TNodeDragData::Of(data)) {
+    if (source) {
         if (!tree->OnDragDrop) return false;
-        tree->OnDragDrop(nodes->SourceTree(), target, mode);
+        tree->OnDragDrop(source, target, mode);
         return true;
     }
     return OnForeignDrop && OnForeignDrop(*data, target, mode);

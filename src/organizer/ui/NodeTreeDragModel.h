@@ -50,6 +50,12 @@ public:
     void AttachView(QAbstractItemView* view);
     int AutoExpandDelay = -1; // ms; below 0 nothing expands
 
+    // The tree whose nodes a drag started elsewhere in this program carries,
+    // told by the drag's source object (only drags of this process have
+    // one); null for none. Drags made of TNodeDragData name their tree
+    // themselves.
+    std::function<TNodeTreeBase*(QObject* source)> OnSourceTree;
+
     // Formats taken from other programs, and what is done with them.
     QStringList ForeignFormats;
     std::function<bool(const QMimeData& data, TNode* target, TDropMode mode)> OnForeignDragOver;
@@ -76,11 +82,13 @@ protected:
 
 private:
     bool IsForeign(const QMimeData* data) const;
+    TNodeTreeBase* SourceTreeOf(const QMimeData* data) const;
     void ExpandHovered();
 
     QPointer<QAbstractItemView> View;
     bool DragOverView = false;
     QPoint DragPosition; // in the view's viewport
+    QPointer<QObject> DragSource;
     QPersistentModelIndex Hovered;
     QTimer ExpandTimer;
 };
