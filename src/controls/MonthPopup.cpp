@@ -69,8 +69,9 @@ void TDCMSelScrollBar::ActionTriggered(int action) {
 // TPopupSelector
 
 TPopupSelector::TPopupSelector(TDCCalendar* calendar)
-    : QWidget(calendar,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint),
+    // A window of its own that never becomes the active one, so the calendar
+    // keeps the keyboard while the list is open.
+    : QWidget(calendar, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       Calendar(calendar) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
