@@ -475,7 +475,6 @@ void TCustomMMButton::DrawCaption(QPainter& p, const QColor& color) {
     const int dy = (h - (measured.bottom() + 1)) / 2;
     measured.translate(dx, dy);
     p.drawText(measured, flags, caption);
-               caption);
 }
 
 void TCustomMMButton::PaintThemed(QPainter& p) {
