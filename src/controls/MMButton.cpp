@@ -300,7 +300,8 @@ bool TCustomMMButton::event(QEvent* e) {
 
 void TCustomMMButton::keyPressEvent(QKeyEvent* e) {
     if (!FFocusable) {
-        QAbstractButton::keyPressEvent(e);
+        // Clicked by mouse and accelerator only.
+        e->ignore();
         return;
     }
     // Every key stops here; Enter and Space click, held keys click again.
