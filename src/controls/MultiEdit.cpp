@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -44,6 +45,18 @@ double Today() {
 QColor SystemColor(QPalette::ColorRole role, QPalette::ColorGroup group = QPalette::Active) {
     return QApplication::palette().color(group, role);
 }
+
+// Masks a password box with the box's own character rather than the
+// style's bullet.
+class TPasswordCharStyle : public QProxyStyle {
+public:
+    QChar PasswordChar;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter && !PasswordChar.isNull()) return PasswordChar.unicode();
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 constexpr int UpButtonWidth = 14;
 constexpr int ActionButtonWidth = 18;
@@ -272,7 +285,20 @@ void TRzMultiEdit::SetEditRightMargin(int margin) {
 
 void TRzMultiEdit::SetPasswordChar(QChar ch) {
     FPasswordChar = ch;
+    if (!ch.isNull()) {
+        auto* maskStyle = dynamic_cast<TPasswordCharStyle*>(style());
+        if (!maskStyle) {
+            maskStyle = new TPasswordCharStyle;
+            maskStyle->setParent(this);
+            setStyle(maskStyle);
+        }
+        maskStyle->PasswordChar = ch;
+        // The edit takes its mask character from the style when the style changes.
+        QEvent styleChange(QEvent::StyleChange);
+        QApplication::sendEvent(this, &styleChange);
+    }
     setEchoMode(ch.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+    update();
 }
 
 void TRzMultiEdit::SetFormats(const TFormatSettings& format, const TNumberSeparators& separators) {

@@ -318,6 +318,16 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("abc"));
     }
 
+    void PasswordCharacter() {
+        auto box = Box(meString);
+        box->setText(QStringLiteral("secret"));
+        box->SetPasswordChar(QLatin1Char('*'));
+        QCOMPARE(box->displayText(), QStringLiteral("******"));
+        QCOMPARE(box->text(), QStringLiteral("secret"));
+        box->SetPasswordChar(QChar());
+        QCOMPARE(box->displayText(), QStringLiteral("secret"));
+    }
+
     void EnterMovesOnWhenAsked() {
         QWidget window;
         auto* first = new TRzMultiEdit(&window);
