@@ -1,5 +1,7 @@
 #include "MultiEdit.h"
 
+#include "Calendar.h"
+
 #include "app/core/DateFunctions.h"
 
 #include <QApplication>
@@ -28,8 +30,18 @@ std::array<QImage, 12>& GlyphCache() {
 const char* const GlyphNames[12] = {nullptr,  "LOOKUP", "DROPDOWN", "CALENDAR", "ACCEPT", "REJECT",
                                     "FOLDER", "FIND",   "SEARCH",   "UP",       "DOWN",   "DOTS"};
 
+// Date boxes drop down the program's month calendar unless a caller (or a
+// test) installs another.
+bool MonthCalendarDropDown(QWidget* owner, const QPoint& screenPoint, double& date) {
+    TDCCalendar calendar(owner);
+    calendar.SetDate(date);
+    if (!calendar.DropDown(screenPoint.x(), screenPoint.y())) return false;
+    date = calendar.Date();
+    return true;
+}
+
 TRzMultiEdit::TCalendarDropDown& DefaultCalendarDropDown() {
-    static TRzMultiEdit::TCalendarDropDown dropDown;
+    static TRzMultiEdit::TCalendarDropDown dropDown = MonthCalendarDropDown;
     return dropDown;
 }
 
