@@ -27,6 +27,7 @@ class QAction;
 class QFileDialog;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QProgressBar;
 class QSessionManager;
 class QSplitter;
@@ -38,6 +39,7 @@ class QToolButton;
 class QToolBar;
 class QTreeView;
 class TExSplitter;
+class TFolderTreeDelegate;
 class TGlobalHotKey;
 class TNodeTreeModel;
 class TThemeEngine;
@@ -264,6 +266,71 @@ public:
     TNodeTreeModel* vdtModel = nullptr;
     QStackedWidget* URLsPanel = nullptr; // the URL list, or the home panel for the root
     QWidget* RzPanelHome = nullptr;
+
+    // ---- Folder tree (organizer/ui/BookmarksFormFolderTree.cpp)
+    // Display, editing, dragging, commands and menus of vst; run once the
+    // trees are connected.
+    void ConnectFolderTree();
+    QString vstGetText(TNode* node, TTextType type) const;
+    int vstGetImageIndex(TNode* node, TImageKind kind) const;
+    QColor vstPaintText(TNode* node, TTextType type) const;
+    int vstCompareNodes(TNode* a, TNode* b) const;
+    void vstCollapsed(TNode* node);
+    TNode* FindFolderByID(qint32 id) const;
+    // Focuses the folder (the normal focus events run), shows its rows once
+    // more and scrolls it into view. Callers store the shown rows first.
+    void SelectFolderByID(qint32 id);
+    int CountChildFolders(TNode* folder) const;
+    TNode* FindChildFolderByName(const QByteArray& name, TNode* parent) const;
+    TNode* FindSiblingFolderByName(const QByteArray& name, TNode* folder) const;
+    bool MoveNodeAmongSiblings(TNodeTreeBase& tree, TNode* node, bool up);
+    void UpdateMarkerMenus();          // marker names into the marker menus; used markers shown
+    void TBItem49Click();              // "New folder"
+    void TBItem26Click();              // "New sub folder"
+    void TBItem46Click();              // "Rename folder"
+    void TBItem47Click();              // "Delete folder"
+    void TBItem152Click(int icon);     // "Folder 1" .. "Folder 79"
+    void TBItem27Click(int marker);    // "Not marked" (0), "Flag 1" .. "Flag 20"
+    void TBItem40Click();              // "Change folder text color..."
+    void TBItem286Click();             // "Move item up"
+    void TBItem285Click();             // "Move item down"
+    void TBItem42Click();              // "Go To Previous Folder"
+    void TBItem41Click();              // "Go To Next Folder"
+    void Gotonextnonemptypage1Click(); // "Go To Next Non-Empty Folder"
+    void TBItem33Click(int marker);    // "Go to next marker 1" .. "Go to next marker 20"
+    void Emptythispage1Click();        // "Remove all URLs..."
+    void NewFolder(bool asSubFolder);  // the two "New ..." commands
+    // Focuses a folder for the navigation commands, which stored the shown
+    // rows first: its rows load once, and it is scrolled into view.
+    void GoToFolder(TNode* folder);
+    bool vstEditing(TNode* node);
+    void vstNewText(TNode* node, const QString& text);
+    void vstEdited(TNode* node);
+    Q_INVOKABLE void WMDuplicateFolderName(); // a rename was refused: say so, edit again
+    bool vstDragAllowed(TNode* node);
+    bool vstDragOver(TNodeTreeBase* source, TNode* target, TDropMode mode);
+    void vstDragDrop(TNodeTreeBase* source, TNode* target, TDropMode mode);
+    void DropURLRows(TNode* target);                               // the URL list's selected rows
+    void DropFolder(TNode* folder, TNode* target, TDropMode mode); // a folder of the tree
+    // Drags from other programs over the folder tree: a folder under the
+    // pointer is focused so a drop goes into it; the root or no folder refuse.
+    bool DropComboTarget1DragOver(TNode* target);
+    // Adds the dropped address to the focused folder. It belongs to adding
+    // bookmarks; until that is built it adds nothing and refuses the drop.
+    bool DropComboTarget1Drop(const QMimeData& data, TNode* target);
+
+    TNode* LastDropTargetFolder = nullptr; // bookmarks were last dropped here: green until entered
+    QString RejectedFolderName;            // the text of the last refused rename
+    QMenu* vstPopupMenu = nullptr;         // the folder tree's context menu
+    // The submenus of the commands "ChangeFolderIcon1" (items "TBItem152",
+    // "TBItem152_2" ..), "ChangeFolderFlagMarker1" ("TBItem27" .. "TBItem27_20"),
+    // "GoToFolderMarker1" ("TBItem33" .. "TBItem33_20", fixed captions) and
+    // "GoToFolderMarkers1" (the drop-down: the markers in use, by name).
+    QMenu* FolderIconMenu = nullptr;        // "Change folder icon to"
+    QMenu* FolderMarkerMenu = nullptr;      // "Change folder flag marker to..."
+    QMenu* GoToFolderMarkerMenu = nullptr;  // "Go To Folder Marker"
+    QMenu* GoToFolderMarkersMenu = nullptr; // "Go to folder markers"
+    TFolderTreeDelegate* vstDelegate = nullptr;
 
     // ---- urllist (organizer/ui/BookmarksFormURLList.cpp, BookmarksFormDetails.cpp)
     // The URL list's columns, drawing, sorting, hints and reordering, and the

@@ -8,6 +8,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "organizer/core/URLEntryStream.h"
 #include "organizer/core/URLListRows.h"
+#include "organizer/ui/NodeTreeDragModel.h"
 #include "organizer/ui/TreeViewBinding.h"
 #include "platform/AnsiCodec.h"
 #include "platform/NodeTreeModel.h"
@@ -19,28 +20,13 @@
 #include <QTreeView>
 
 void TBookmarksForm::ConnectTrees() {
-    vstModel = new TNodeTreeModel(&vst, this);
-    vst.OnGetText = [this](TNode* node, int, TTextType type) -> QString {
-        const TFolderData* data = vst.GetNodeData(node);
-        if (!data) return {};
-        if (type == TTextType::ttStatic)
-            return data->FolderID == 0 ? QString()
-                                       : QStringLiteral("(") + QString::number(data->URLCount) + u')';
-        // The root shows the file it was read from.
-        if (data->FolderID == 0) return QFileInfo(CurrentFileName).fileName();
-        return AnsiCodec::ToUnicode(data->FolderName);
-    };
-    vstModel->OnData = [this](TNode* node, int column, int role) -> QVariant {
-        if (role != Qt::DisplayRole || !vst.OnGetText) return {};
-        const QString name = vst.OnGetText(node, column, TTextType::ttNormal);
-        const QString count = vst.OnGetText(node, column, TTextType::ttStatic);
-        return count.isEmpty() ? name : name + u' ' + count;
-    };
+    vstModel = new TNodeTreeDragModel(&vst, this);
     vst.OnFocusChanging = [this](TNode* oldNode, TNode* newNode) {
         return vstFocusChanging(oldNode, newNode);
     };
     vst.OnFocusChanged = [this](TNode* node) { vstFocusChanged(node); };
     new TTreeViewBinding(vstView, vstModel);
+    ConnectFolderTree();
 
     ConnectURLList();
 }
@@ -71,6 +57,7 @@ void TBookmarksForm::vstFocusChanged(TNode* node) {
     if (BulkTreeUpdate || !node) return;
     vdt.Clear();
     ClearURLDetails();
+    if (node == LastDropTargetFolder) LastDropTargetFolder = nullptr;
     const TFolderData* data = vst.GetNodeData(node);
     if (!data) return;
     if (data->FolderID == 0) {

@@ -4,6 +4,7 @@
 #include "app/core/TextFunctions.h"
 #include "organizer/core/ThumbnailCache.h"
 #include "organizer/ui/HotIcons.h"
+#include "organizer/ui/NodeTreeDragModel.h"
 #include "platform/AnsiCodec.h"
 #include "platform/NodeTreeModel.h"
 
@@ -368,12 +369,21 @@ void TURLListView::mousePressEvent(QMouseEvent* event) {
 
 void TURLListView::startDrag(Qt::DropActions) {
     HideHint();
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(RowsMimeType), QByteArray());
+    if (!FList) return;
+    std::vector<TNode*> rows;
+    for (TNode* row = FList->GetFirstSelected(); row; row = FList->GetNextSelected(row))
+        if (FList->IsTopLevel(row)) rows.push_back(row);
+    if (rows.empty()) return;
     QDrag* drag = new QDrag(this);
-    drag->setMimeData(data);
-    // Only the list's events act on a drop; nothing is removed here.
+    drag->setMimeData(new TNodeDragData(FList, std::move(rows)));
+    // Only the events of the list that takes the drop act on it; nothing is
+    // removed here.
     drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
+bool TURLListView::IsOwnDrag(const QDropEvent* event) const {
+    const TNodeDragData* nodes = TNodeDragData::Of(event->mimeData());
+    return FList && event->source() == this && nodes && nodes->SourceTree() == FList;
 }
 
 TNode* TURLListView::DropRowAt(const QPoint& pos, TDropMode& mode) const {
@@ -395,7 +405,7 @@ TNode* TURLListView::DropRowAt(const QPoint& pos, TDropMode& mode) const {
 }
 
 void TURLListView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->source() == this && event->mimeData()->hasFormat(QString::fromLatin1(RowsMimeType))) {
+    if (IsOwnDrag(event)) {
         setState(DraggingState);
         event->acceptProposedAction();
         return;
@@ -411,9 +421,7 @@ void TURLListView::dragMoveEvent(QDragMoveEvent* event) {
     TDropMode mode;
     TNode* target = DropRowAt(pos, mode);
     bool accepted = false;
-    if (FList && event->source() == this && event->mimeData()->hasFormat(QString::fromLatin1(RowsMimeType)) &&
-        FList->OnDragOver)
-        accepted = FList->OnDragOver(FList, target, mode);
+    if (IsOwnDrag(event) && FList->OnDragOver) accepted = FList->OnDragOver(FList, target, mode);
     FDropTarget = accepted ? target : nullptr;
     FDropMode = accepted ? mode : TDropMode::dmNowhere;
     if (accepted) {
@@ -440,9 +448,7 @@ void TURLListView::dropEvent(QDropEvent* event) {
     FDropTarget = nullptr;
     FDropMode = TDropMode::dmNowhere;
     viewport()->update();
-    if (!FList || event->source() != this ||
-        !event->mimeData()->hasFormat(QString::fromLatin1(RowsMimeType)) || !FList->OnDragOver ||
-        !FList->OnDragOver(FList, target, mode)) {
+    if (!IsOwnDrag(event) || !FList->OnDragOver || !FList->OnDragOver(FList, target, mode)) {
         event->ignore();
         return;
     }

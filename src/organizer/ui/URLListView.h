@@ -4,7 +4,9 @@
 // drawn whole, from the main column's left edge to the list's right edge,
 // with the bookmark's thumbnail and description. It also shows the list's
 // own hints, keeps the keyboard and the mouse off the detail rows, and takes
-// drags of its rows onto its rows (the list's events decide).
+// drags of its rows onto its rows (the list's events decide). A drag carries
+// the selected bookmark rows as the program's node drag (NodeTreeDragModel.h),
+// which the folder tree takes as well.
 //
 // What is drawn comes from organizer/core/URLListCells.h; the view only
 // places it. Settings are read from the window's fields at every paint.
@@ -59,9 +61,6 @@ private:
 class TURLListView : public QTreeView {
     Q_OBJECT
 public:
-    // Drags of the list's rows carry this type; the rows are the list's
-    // selection in the program that started the drag.
-    static constexpr const char* RowsMimeType = "application/x-orvelle-url-rows";
     static constexpr int BookmarkRowHeight = 18;
     // Where a bookmark row's text starts within its cell, and the detail
     // row's L within the main column.
@@ -135,6 +134,8 @@ private:
     // kept far enough right that the picture stays inside the list.
     int DetailLeft() const;
     int ListRight() const;
+    // A drag of this list's own rows.
+    bool IsOwnDrag(const QDropEvent* event) const;
     // Which row a drop at a viewport point targets, and how.
     TNode* DropRowAt(const QPoint& pos, TDropMode& mode) const;
 

@@ -191,7 +191,7 @@ void TestFrameStatus::commandsWithoutHandlerStayDisabled() {
     AddBookmarks(form, 2);
     form.UpdateStatus();
     // Group A holds, but nothing does the work of these yet.
-    QVERIFY(!form.Command("TBItem46")->isEnabled());
+    QVERIFY(!form.Command("TBItem44")->isEnabled());
     QVERIFY(!form.Command(FrameCommands::AddURL)->isEnabled());
     // Commands of no group: off without a handler, on once one comes.
     QAction* newFile = form.Command("TBItem72");

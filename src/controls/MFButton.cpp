@@ -1,0 +1,3 @@
+#include "MFButton.h"
+
+TMFButton::TMFButton(QWidget* parent) : TCustomMMButton(true, parent) {}

@@ -1,0 +1,48 @@
+#pragma once
+// Draws a folder of the folder tree: its icon, its marker, its name in its
+// colour and, after the name, its bookmark count in a colour of its own. The
+// model gives every part by role; the in-place editor covers the name only.
+
+#include <QPixmap>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+namespace FolderTreeRole {
+enum : int {
+    StaticText = Qt::UserRole + 1, // QString drawn after the name
+    StaticColor,                   // QColor of that text
+    StateImage                     // QPixmap drawn first (the folder icon)
+};
+} // namespace FolderTreeRole
+
+// The pictures of the folder tree: folder icon 0..79 and marker picture
+// 0..19 (marker 1..20); null pixmaps outside the range.
+QPixmap FolderIconPixmap(int index);
+QPixmap MarkerPixmap(int index);
+
+class TFolderTreeDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+    // The in-place editor while one is open.
+    QWidget* OpenEditor() const { return Editor; }
+    // Closes the open editor without taking its text.
+    void CancelEdit();
+
+private:
+    int ContentLeft(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // Where the name starts: after the pictures the row shows.
+    int TextLeft(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+    mutable QPointer<QWidget> Editor;
+};
