@@ -90,9 +90,22 @@ void TNodeTreeBase::Renumber(TNode* parent, int from) {
 
 void TNodeTreeBase::StructureChanged() {
     if (UpdateCount > 0 && !ResetPending) {
+        // A reordering begun in this update is told finished first: the
+        // reset then starts from the order the rows have now.
+        if (LayoutBegun) {
+            LayoutBegun = false;
+            LayoutPending = false;
+            if (Listener) Listener->TreeLayoutChanged();
+        }
         ResetPending = true;
         if (Listener) Listener->TreeBeginReset();
     }
+}
+
+void TNodeTreeBase::OrderChanging() {
+    if (!Listener || ResetPending || LayoutBegun) return;
+    Listener->TreeLayoutAboutToChange();
+    if (UpdateCount > 0) LayoutBegun = true;
 }
 
 void TNodeTreeBase::OrderChanged() {
@@ -657,9 +670,12 @@ void TNodeTreeBase::EndUpdate() {
     if (ResetPending) {
         ResetPending = false;
         LayoutPending = false;
+        LayoutBegun = false;
         if (Listener) Listener->TreeEndReset();
     } else if (LayoutPending) {
         LayoutPending = false;
+        if (Listener && !LayoutBegun) Listener->TreeLayoutAboutToChange(); // a listener set meanwhile
+        LayoutBegun = false;
         if (Listener) Listener->TreeLayoutChanged();
     }
     std::vector<TNode*> graveyard;
@@ -687,6 +703,7 @@ void TNodeTreeBase::Sort(TNode* parent, int column, TSortDirection direction) {
     TNode* p = ParentOrRoot(parent);
     if (!OnCompareNodes || p->Children.size() < 2) return;
     const auto& compare = OnCompareNodes;
+    OrderChanging();
     if (direction == TSortDirection::sdAscending)
         std::stable_sort(p->Children.begin(), p->Children.end(),
                          [&](TNode* a, TNode* b) { return compare(a, b, column) < 0; });
@@ -707,6 +724,7 @@ bool TNodeTreeBase::ArrangeChildren(TNode* parent, const std::vector<TNode*>& or
         seen[node->Idx] = true;
     }
     if (std::equal(order.begin(), order.end(), children.begin())) return true;
+    OrderChanging();
     children = order;
     Renumber(p, 0);
     OrderChanged();

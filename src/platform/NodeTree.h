@@ -71,6 +71,9 @@ public:
     virtual void TreeEndMove() = 0;
     virtual void TreeBeginReset() = 0;
     virtual void TreeEndReset() = 0;
+    // Rows are about to be reordered (told before the order changes, so a
+    // view can note where its rows are); TreeLayoutChanged follows.
+    virtual void TreeLayoutAboutToChange() = 0;
     // Rows were reordered; nodes themselves are unchanged.
     virtual void TreeLayoutChanged() = 0;
     virtual void TreeNodeChanged(TNode* node) = 0; // null: every node
@@ -242,6 +245,7 @@ private:
     TNode* ParentOrRoot(TNode* node) const { return node ? node : Root; }
     static void Renumber(TNode* parent, int from);
     void StructureChanged(); // in an update: a reset is due
+    void OrderChanging();    // before rows are reordered
     void OrderChanged();     // in an update: a layout change is due
     void ChangeHappened(TNode* node);
     void DetachCounts(TNode* subtreeRoot, std::vector<TNode*>& released);
@@ -259,6 +263,7 @@ private:
     int UpdateCount = 0;
     bool ResetPending = false; // views were told a reset began
     bool LayoutPending = false;
+    bool LayoutBegun = false; // views were told a reordering began
     bool ChangePending = false;
     bool SelectionDirty = false;
     bool ExpansionDirty = false;

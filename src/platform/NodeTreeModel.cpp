@@ -160,10 +160,15 @@ void TNodeTreeModel::TreeEndReset() {
     emit FocusedNodeChanged(IndexOf(NodeTree->FocusedNode()));
 }
 
+// Told before the rows are reordered: views note their rows (as persistent
+// indexes) while the old order still stands.
+void TNodeTreeModel::TreeLayoutAboutToChange() {
+    emit layoutAboutToBeChanged();
+}
+
 // Told after the rows were reordered: nodes are unchanged, so every
 // persistent index finds its node's new row through the node itself.
 void TNodeTreeModel::TreeLayoutChanged() {
-    emit layoutAboutToBeChanged();
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());

@@ -64,6 +64,7 @@ private:
     void TreeEndMove() override;
     void TreeBeginReset() override;
     void TreeEndReset() override;
+    void TreeLayoutAboutToChange() override;
     void TreeLayoutChanged() override;
     void TreeNodeChanged(TNode* node) override;
     void TreeFocusChanged(TNode* node) override;

@@ -81,6 +81,7 @@ private slots:
     void sortMovesStoredRowsStably();
     void sortKeepsPersistentIndexesOnTheirNodes();
     void arrangeChildrenTakesOnlyAnArrangement();
+    void reorderingIsAnnouncedBeforeTheRowsMove();
     void nestedUpdatesTellViewsOnce();
     void changeEventsAreHeldUntilTheUpdateEnds();
     void removesRangesAndScatteredNodes();
@@ -272,6 +273,64 @@ void TNodeTreeTest::arrangeChildrenTakesOnlyAnArrangement() {
     QVERIFY(!t.Tree.ArrangeChildren(nullptr, {t.C, t.A, t.B, nullptr}));
     QCOMPARE(t.PreOrder(), QStringList({"C", "C1", "A", "A2", "A2a", "A1", "B"}));
     QCOMPARE(layout.count(), 0);
+}
+
+void TNodeTreeTest::reorderingIsAnnouncedBeforeTheRowsMove() {
+    // A view notes its rows when told a reordering begins (as a selection
+    // model does): those notes must still name the same nodes afterwards.
+    TTree tree;
+    for (int i = 0; i < 6; ++i)
+        Add(tree, Add(tree, nullptr, QString(), 5 - i, i), QString(), 0, i);
+    tree.OnCompareNodes = [&](TNode* a, TNode* b, int) {
+        return tree.GetNodeData(a)->Key - tree.GetNodeData(b)->Key;
+    };
+    TNodeTreeModel model(&tree);
+    std::vector<std::pair<QPersistentModelIndex, TNode*>> noted;
+    int announced = 0;
+    TNode* firstBefore = nullptr;
+    TNode* firstSeen = nullptr;
+    connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, this, [&] {
+        ++announced;
+        firstSeen = model.NodeAt(model.index(0, 0));
+        noted.clear();
+        for (int row = 0; row < model.rowCount(); ++row)
+            noted.emplace_back(QPersistentModelIndex(model.index(row, 0)), model.NodeAt(model.index(row, 0)));
+    });
+    QSignalSpy changed(&model, &QAbstractItemModel::layoutChanged);
+    auto check = [&] {
+        // The announcement came while the old order still stood.
+        QCOMPARE(firstSeen, firstBefore);
+        QVERIFY(!noted.empty());
+        for (const auto& [index, node] : noted)
+            QCOMPARE(model.NodeAt(index), node);
+    };
+    firstBefore = tree.GetFirstChild(nullptr);
+    tree.Sort(nullptr, 0, TSortDirection::sdAscending);
+    QCOMPARE(announced, 1);
+    QCOMPARE(changed.count(), 1);
+    check();
+    firstBefore = tree.GetFirstChild(nullptr);
+    tree.SortTree(0, TSortDirection::sdDescending); // inside an update
+    QCOMPARE(announced, 2);
+    QCOMPARE(changed.count(), 2);
+    check();
+    std::vector<TNode*> order;
+    for (TNode* n = tree.GetLastChild(nullptr); n; n = tree.GetPreviousSibling(n))
+        order.push_back(n);
+    firstBefore = tree.GetFirstChild(nullptr);
+    QVERIFY(tree.ArrangeChildren(nullptr, order));
+    QCOMPARE(announced, 3);
+    check();
+    // A reordering and then new rows in one update: the reordering is
+    // finished before the reset begins.
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    tree.BeginUpdate();
+    tree.Sort(nullptr, 0, TSortDirection::sdAscending);
+    Add(tree, nullptr, QString(), 9, 9);
+    tree.EndUpdate();
+    QCOMPARE(announced, 4);
+    QCOMPARE(changed.count(), 4);
+    QCOMPARE(reset.count(), 1);
 }
 
 void TNodeTreeTest::sortKeepsPersistentIndexesOnTheirNodes() {

@@ -115,6 +115,7 @@ class TestURLListWindow : public QObject {
 private slots:
     void columnsComeFromAndGoBackToTheSettings();
     void headerClicksSortColumnsUpToTwelveOnly();
+    void sortedRowsKeepTheirDetailRowsShown();
     void dropMovesOnlyTheFocusedRow();
     void moveCommandsMoveTheFocusedRow();
     void detailsPaneShowsPageTextsAsText();
@@ -211,6 +212,27 @@ void TestURLListWindow::headerClicksSortColumnsUpToTwelveOnly() {
     for (TNode* row = form.vdt.GetFirstChild(nullptr); row; row = form.vdt.GetNextSibling(row))
         QCOMPARE(form.vdt.ChildCount(row), 1);
     form.Modified = false;
+    form.close();
+}
+
+void TestURLListWindow::sortedRowsKeepTheirDetailRowsShown() {
+    TQuietEnvironment environment;
+    TBookmarksForm form({});
+    std::vector<TURLData> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.push_back(Bookmark("Row " + QByteArray::number(i), (i * 37) % 11 * 10));
+    Show(form, rows);
+    Focus(form, Row(form, 0));
+    for (int click = 0; click < 3; ++click) {
+        ClickHeader(form, ucRating);
+        for (TNode* row = form.vdt.GetFirstChild(nullptr); row; row = form.vdt.GetNextSibling(row)) {
+            QVERIFY2(form.vdtView->isExpanded(form.vdtModel->IndexOf(row)),
+                     form.vdt.GetNodeData(row)->SiteTitle.constData());
+            QVERIFY(form.vdtView->visualRect(form.vdtModel->IndexOf(form.vdt.GetFirstChild(row), ucTitle))
+                        .height() >= 18);
+        }
+        QVERIFY(form.vdtView->selectionModel()->isRowSelected(form.vdt.FocusedNode()->Index()));
+    }
     form.close();
 }
 
