@@ -5,6 +5,8 @@
 #include "app/core/TextFunctions.h"
 #include "platform/AnsiCodec.h"
 
+#include <algorithm>
+
 const std::array<const char*, SearchFieldCount> SearchFieldCaptions = {
     "URL", "Title", "Comments", "EMail", "Contact", "Username", "Password", "Reference"};
 
@@ -59,47 +61,83 @@ static char AsciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
 }
 
-static bool PiecesEqual(const QByteArray& a, const QByteArray& b, bool caseSensitive) {
-    if (a.size() != b.size()) return false;
-    if (caseSensitive) return a == b;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
+namespace {
+
+// The query taken apart once for a whole search; each field is then
+// normalised into one reused buffer and its pieces compared in place.
+class TMatcher {
+public:
+    TMatcher(const QByteArray& query, bool caseSensitive, TSearchMatchMode mode)
+        : Query(TrimSearchText(query)), CaseSensitive(caseSensitive), Mode(mode) {
+        if (Mode != smmExactPhrase) SplitByChar(Query, ' ', QueryPieces);
+        Found.resize(QueryPieces.size());
+    }
+
+    int Match(const QByteArray& fieldText) {
+        if (Query.isEmpty() || fieldText.isEmpty()) return 0;
+        Normalize(fieldText);
+        if (Text.isEmpty()) return 0;
+        if (Mode == smmExactPhrase) {
+            const qsizetype pos = CaseSensitive ? TextPos(Text, Query) : TextPosNoCase(Text, Query);
+            return pos > 0 ? int(pos) : 0;
+        }
+        std::fill(Found.begin(), Found.end(), false);
+        const char* data = Text.constData();
+        const qsizetype size = Text.size();
+        qsizetype i = 0;
+        while (i < size) {
+            while (i < size && data[i] == ' ')
+                ++i;
+            const qsizetype begin = i;
+            while (i < size && data[i] != ' ')
+                ++i;
+            if (i == begin) break;
+            // An empty query piece equals nothing.
+            for (qsizetype q = 0; q < QueryPieces.size(); ++q)
+                if (!Found[size_t(q)] && !QueryPieces[q].isEmpty() &&
+                    PieceEquals(QueryPieces[q], data + begin, i - begin)) {
+                    if (Mode == smmAnyWords) return 1;
+                    Found[size_t(q)] = true;
+                }
+        }
+        if (Mode == smmAnyWords || QueryPieces.isEmpty()) return 0;
+        return std::all_of(Found.begin(), Found.end(), [](bool f) { return f; }) ? 1 : 0;
+    }
+
+private:
+    void Normalize(const QByteArray& source) {
+        Text.resize(source.size());
+        char* out = Text.data();
+        qsizetype n = 0;
+        for (char c : source) {
+            if (c == '\'') continue;
+            out[n++] = IsAsciiAlnum(c) ? c : ' ';
+        }
+        Text.truncate(n);
+    }
+
+    bool PieceEquals(const QByteArray& piece, const char* text, qsizetype length) const {
+        if (piece.size() != length) return false;
+        const char* p = piece.constData();
+        if (CaseSensitive) return std::equal(p, p + length, text);
+        for (qsizetype i = 0; i < length; ++i)
+            if (AsciiLower(p[i]) != AsciiLower(text[i])) return false;
+        return true;
+    }
+
+    const QByteArray Query;
+    const bool CaseSensitive;
+    const TSearchMatchMode Mode;
+    QList<QByteArray> QueryPieces;
+    std::vector<bool> Found;
+    QByteArray Text;
+};
+
+} // namespace
 
 int MatchSearchText(const QByteArray& query, const QByteArray& fieldText, bool caseSensitive,
                     TSearchMatchMode mode) {
-    const QByteArray q = TrimSearchText(query);
-    const QByteArray text = NormalizeSearchText(fieldText);
-    if (q.isEmpty() || text.isEmpty()) return 0;
-
-    if (mode == smmExactPhrase) {
-        const qsizetype pos = caseSensitive ? TextPos(text, q) : TextPosNoCase(text, q);
-        return pos > 0 ? int(pos) : 0;
-    }
-
-    QList<QByteArray> queryPieces, textPieces;
-    SplitByChar(q, ' ', queryPieces);
-    SplitByChar(text, ' ', textPieces);
-    // The normalised text holds no blank inside a piece, so an empty piece is
-    // the only one that trims to nothing.
-    textPieces.removeAll(QByteArray());
-
-    auto found = [&](const QByteArray& piece) {
-        if (piece.isEmpty()) return false; // an empty query piece equals nothing
-        for (const QByteArray& t : textPieces)
-            if (PiecesEqual(piece, t, caseSensitive)) return true;
-        return false;
-    };
-
-    if (mode == smmAnyWords) {
-        for (const QByteArray& piece : queryPieces)
-            if (found(piece)) return 1;
-        return 0;
-    }
-    for (const QByteArray& piece : queryPieces)
-        if (!found(piece)) return 0;
-    return queryPieces.isEmpty() ? 0 : 1;
+    return TMatcher(query, caseSensitive, mode).Match(fieldText);
 }
 
 // ---------------------------------------------------------------- Search tab
@@ -113,6 +151,7 @@ TSearchOutcome SearchBookmarks(const TBookmarkDocument& document, const TSearchO
     const QByteArray query = TrimSearchText(options.Query);
     if (query.isEmpty()) return outcome;
     outcome.Ran = true;
+    TMatcher matcher(query, options.CaseSensitive, options.Mode);
 
     const TFolderTree& tree = document.Folders;
     TNode* start = tree.GetFirst();
@@ -133,8 +172,7 @@ TSearchOutcome SearchBookmarks(const TBookmarkDocument& document, const TSearchO
             bool match = false, inComments = false;
             for (int field = 0; field < SearchFieldCount; ++field) {
                 if (!options.Fields[field]) continue;
-                if (MatchSearchText(query, SearchFieldText(row, field), options.CaseSensitive, options.Mode) >
-                    0) {
+                if (matcher.Match(SearchFieldText(row, field)) > 0) {
                     match = true;
                     if (field == sfComments) inComments = true;
                 }
