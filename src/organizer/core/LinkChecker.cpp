@@ -231,7 +231,10 @@ void TLinkCheckFetcher::Finish(int id, int httpCode, TLinkCheckResult result) {
     TJob job = *it;
     Jobs.erase(it);
     DropReply(job);
-    if (job.Timer) job.Timer->deleteLater();
+    if (job.Timer) {
+        job.Timer->stop();
+        job.Timer->deleteLater();
+    }
     if (Destroying) return;
     emit Completed(id, job.URL, httpCode, result);
     FillSlots();
