@@ -301,11 +301,11 @@ bool SplitDateTime(double value, QDate& date, QTime& time) {
     return date.isValid() && time.isValid();
 }
 
-QDateTime DateTimeToQDateTime(double value, Qt::TimeSpec spec) {
+QDateTime DateTimeToQDateTime(double value, Qt::TimeSpec timeSpec) {
     QDate date;
     QTime time;
     if (!SplitDateTime(value, date, time)) return QDateTime();
-    return QDateTime(date, time, spec);
+    return QDateTime(date, time, timeSpec);
 }
 
 double DateAndTimeToDateTime(const QDate& date, const QTime& time) {

@@ -31,9 +31,9 @@
 // Splits a stored value into its day and time of day. False for a value
 // that is no number or lies outside the years 1 to 9999.
 bool SplitDateTime(double value, QDate& date, QTime& time);
-// The value as a date and time in the given time spec; invalid when it does
+// The value as a date and time in the given kind of time (local or UTC); invalid when it does
 // not split.
-QDateTime DateTimeToQDateTime(double value, Qt::TimeSpec spec = Qt::LocalTime);
+QDateTime DateTimeToQDateTime(double value, Qt::TimeSpec timeSpec = Qt::LocalTime);
 // The stored value of a date and time (its own wall-clock reading); 0 for
 // an invalid one.
 double QDateTimeToDateTime(const QDateTime& dateTime);
