@@ -38,17 +38,7 @@ TNodeTreeBase::~TNodeTreeBase() {
 
 // ---------------------------------------------------------------- building
 
-TNode* TNodeTreeBase::AddChildWithoutRecord(TNode* parent) {
-    return Attach(new TNode(false), parent, TAttachMode::amAddChildLast);
-}
-
-TNode* TNodeTreeBase::Attach(TNode* node, TNode* target, TAttachMode mode) {
-    TNode* parent;
-    int pos;
-    if (!target || target == Root) {
-        mode = (mode == TAttachMode::amAddChildFirst) ? mode : TAttachMode::amAddChildLast;
-        target = Root;
-    }
+void TNodeTreeBase::AttachPlace(TNode* target, TAttachMode mode, TNode*& parent, int& pos) {
     switch (mode) {
     case TAttachMode::amInsertBefore:
         parent = target->Parent;
@@ -65,9 +55,23 @@ TNode* TNodeTreeBase::Attach(TNode* node, TNode* target, TAttachMode mode) {
     case TAttachMode::amAddChildLast:
     default:
         parent = target;
-        pos = int(parent->Children.size());
+        pos = int(target->Children.size());
         break;
     }
+}
+
+TNode* TNodeTreeBase::AddChildWithoutRecord(TNode* parent) {
+    return Attach(new TNode(false), parent, TAttachMode::amAddChildLast);
+}
+
+TNode* TNodeTreeBase::Attach(TNode* node, TNode* target, TAttachMode mode) {
+    TNode* parent;
+    int pos;
+    if (!target || target == Root) {
+        mode = (mode == TAttachMode::amAddChildFirst) ? mode : TAttachMode::amAddChildLast;
+        target = Root;
+    }
+    AttachPlace(target, mode, parent, pos);
     const bool signalled = !IsUpdating() && Listener;
     if (signalled)
         Listener->TreeBeginInsert(parent, pos, pos);
@@ -309,25 +313,7 @@ bool TNodeTreeBase::MoveTo(TNode* node, TNode* target, TAttachMode mode) {
     if (target == node || HasAsParent(target, node)) return false;
     TNode* dstParent;
     int row;
-    switch (mode) {
-    case TAttachMode::amInsertBefore:
-        dstParent = target->Parent;
-        row = target->Idx;
-        break;
-    case TAttachMode::amInsertAfter:
-        dstParent = target->Parent;
-        row = target->Idx + 1;
-        break;
-    case TAttachMode::amAddChildFirst:
-        dstParent = target;
-        row = 0;
-        break;
-    case TAttachMode::amAddChildLast:
-    default:
-        dstParent = target;
-        row = int(target->Children.size());
-        break;
-    }
+    AttachPlace(target, mode, dstParent, row);
     TNode* srcParent = node->Parent;
     const int idx = node->Idx;
     if (srcParent == dstParent && (row == idx || row == idx + 1)) return true;

@@ -238,6 +238,9 @@ protected:
     virtual TNode* NewRecordNode() const = 0;
     // Links a new node in (OnInitNode runs once it is in place).
     TNode* Attach(TNode* node, TNode* target, TAttachMode mode);
+    // Where a node attached to target in the given mode goes: its new parent
+    // and its position among that parent's children.
+    static void AttachPlace(TNode* target, TAttachMode mode, TNode*& parent, int& pos);
     // Moves every node of other to the end of this tree's top level.
     void TakeTopLevelNodesFrom(TNodeTreeBase& other);
 
