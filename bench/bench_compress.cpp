@@ -3,7 +3,7 @@
 // same 64 KiB blocks: the baseline shows what the block framing and the
 // buffers cost on top of zlib.
 
-#include "app/core/CompressZip.h"
+#include "base/CompressZip.h"
 
 #include <benchmark/benchmark.h>
 

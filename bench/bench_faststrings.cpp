@@ -9,7 +9,7 @@
 // GLIBC_TUNABLES=glibc.malloc.mmap_threshold=268435456 both come from the
 // heap and the figures compare the search-and-copy work alone.
 
-#include "app/core/FastStrings.h"
+#include "base/FastStrings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,29 @@
 
 set(ORVELLE_CORE_GUARD_DIR "${CMAKE_SOURCE_DIR}/cmake/core_guard")
 
-# orvelle_core_library(<target> <folder> [DEPS <targets>...])
+# The application guard: for every header under src/app, a header of the same
+# path whose only line is an #error. A library below the application puts this
+# folder ahead of src/, so including an application header fails to compile.
+set(ORVELLE_APP_GUARD_DIR "${CMAKE_BINARY_DIR}/app_guard")
+file(GLOB_RECURSE orvelle_app_headers CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}/src"
+  "${CMAKE_SOURCE_DIR}/src/app/*.h")
+file(REMOVE_RECURSE "${ORVELLE_APP_GUARD_DIR}")
+foreach(header IN LISTS orvelle_app_headers)
+  file(WRITE "${ORVELLE_APP_GUARD_DIR}/${header}"
+    "#error \"${header}: the base, platform, controls and subsystem cores must not include an application header\"\n")
+endforeach()
+
+# orvelle_below_app(<target>): <target> may not include src/app headers.
+function(orvelle_below_app target)
+  target_include_directories(${target} BEFORE PRIVATE "${ORVELLE_APP_GUARD_DIR}")
+endfunction()
+
+# orvelle_core_library(<target> <folder> [APP] [DEPS <targets>...])
 # A GUI-free library of every .cpp in <folder>. The guard folder goes ahead of
-# Qt's headers, so a widget or web-engine include fails to compile here.
+# Qt's headers, so a widget or web-engine include fails to compile here. Every
+# core library but the application's own (APP) may not include app headers.
 function(orvelle_core_library target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "APP" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.c")
   
   if(NOT sources)
@@ -19,6 +37,9 @@ function(orvelle_core_library target folder)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${folder}/*.h")
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} BEFORE PRIVATE "${ORVELLE_CORE_GUARD_DIR}")
+  if(NOT ARG_APP)
+    orvelle_below_app(${target})
+  endif()
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC Qt6::Core ${ARG_DEPS})
 endfunction()

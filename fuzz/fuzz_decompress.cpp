@@ -2,7 +2,7 @@
 // reads or writes outside the buffers and runaway allocations are not. The
 // same bytes are then compressed and must come back unchanged.
 
-#include "app/core/CompressZip.h"
+#include "base/CompressZip.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,11 +5,11 @@
 // Input: control byte, then up to three fields separated by NUL bytes:
 // text, find and replacement.
 
-#include "app/core/DateFunctions.h"
-#include "app/core/ExternalBrowsers.h"
-#include "app/core/FastStrings.h"
-#include "app/core/TextFunctions.h"
-#include "app/core/UrlFunctions.h"
+#include "base/DateFunctions.h"
+#include "base/ExternalBrowsers.h"
+#include "base/FastStrings.h"
+#include "base/TextFunctions.h"
+#include "base/UrlFunctions.h"
 
 #include <QByteArray>
 #include <QList>

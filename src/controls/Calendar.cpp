@@ -1,8 +1,8 @@
 #include "controls/Calendar.h"
 
-#include "app/core/DateFunctions.h"
-#include "app/core/FormatSettings.h"
-#include "app/core/WorkArea.h"
+#include "base/DateFunctions.h"
+#include "base/FormatSettings.h"
+#include "controls/core/WorkArea.h"
 #include "controls/MonthPopup.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 // Dates are the program's stored day counts from 1899-12-30; the calendar
 // itself only ever sets whole days.
 
-#include "app/core/CalendarGrid.h"
+#include "controls/core/CalendarGrid.h"
 
 #include <QColor>
 #include <QDate>

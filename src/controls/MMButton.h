@@ -10,7 +10,7 @@
 // Every state change repaints at once and every paint composes the whole
 // face off-screen, so the face never flickers or lags behind the state.
 
-#include "app/core/ButtonFaces.h"
+#include "controls/core/ButtonFaces.h"
 
 #include <QAbstractButton>
 #include <QColor>

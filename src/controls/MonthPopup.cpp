@@ -1,8 +1,8 @@
 #include "controls/MonthPopup.h"
 
-#include "app/core/CalendarGrid.h"
-#include "app/core/FormatSettings.h"
-#include "app/core/WorkArea.h"
+#include "controls/core/CalendarGrid.h"
+#include "base/FormatSettings.h"
+#include "controls/core/WorkArea.h"
 #include "controls/Calendar.h"
 
 #include <QCursor>

@@ -2,7 +2,7 @@
 
 #include "Calendar.h"
 
-#include "app/core/DateFunctions.h"
+#include "base/DateFunctions.h"
 
 #include <QApplication>
 #include <QKeyEvent>

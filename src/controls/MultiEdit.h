@@ -14,7 +14,7 @@
 
 #include "MMButton.h"
 
-#include "app/core/MultiEditText.h"
+#include "controls/core/MultiEditText.h"
 
 #include <QColor>
 #include <QLineEdit>

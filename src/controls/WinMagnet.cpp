@@ -1,6 +1,6 @@
 #include "controls/WinMagnet.h"
 
-#include "app/core/WorkArea.h"
+#include "controls/core/WorkArea.h"
 
 #include <QChildEvent>
 #include <QDir>

@@ -11,7 +11,7 @@
 // Dropped* members and handed to its owner through OnDropEx; OnDragOverEx
 // decides, while a drag moves over the window, whether it can be dropped.
 
-#include "app/core/DropData.h"
+#include "controls/core/DropData.h"
 
 #include <QDialog>
 #include <QImage>

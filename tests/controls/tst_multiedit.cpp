@@ -4,7 +4,7 @@
 
 #include "controls/MultiEdit.h"
 
-#include "app/core/DateFunctions.h"
+#include "base/DateFunctions.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -487,14 +487,6 @@ const TViewLayout& TAppSettings::CurrentViewLayout() const {
 
 namespace AppSettings {
 
-QString SettingsKey() {
-    return QString::fromLatin1(SettingsKeyName);
-}
-
-QString SubKey(const QString& name) {
-    return SettingsKey() + QLatin1Char('\\') + name;
-}
-
 QStringList DefaultBrowserDDEList() {
     return {QStringLiteral("+IExplore"), QStringLiteral("+Mozilla Firebird"), QStringLiteral("+Netscape"),
             QStringLiteral("+Mozilla"), QStringLiteral("+Opera")};

@@ -10,7 +10,8 @@
 // name, type, default, field, range and direction. Defaults, reading and
 // writing all come from that table.
 
-#include "app/core/QuickLinkRecord.h"
+#include "base/SettingsKeys.h"
+#include "browser/core/QuickLinkRecord.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -228,11 +229,6 @@ struct TAppSettings {
 };
 
 namespace AppSettings {
-
-// The settings key below the current user's root.
-inline constexpr char SettingsKeyName[] = "Software\\Orvelle 3.00";
-QString SettingsKey();
-QString SubKey(const QString& name); // SettingsKey() + "\\" + name
 
 inline constexpr char AddressHistoryFileName[] = "AddressBarHistory.dob";
 

@@ -1,7 +1,7 @@
 #include "AboutForm.h"
 
 #include "app/core/MakerInfo.h"
-#include "app/core/TextFunctions.h"
+#include "base/TextFunctions.h"
 #include "app/ui/DialogResources.h"
 #include "app/ui/ModalRunner.h"
 

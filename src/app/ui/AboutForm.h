@@ -2,7 +2,7 @@
 // The About box: the product and its version, the maker's notices and web
 // address, the machine's memory figures and the legal notice.
 
-#include "app/core/FileFunctions.h"
+#include "base/FileFunctions.h"
 
 #include <QDialog>
 #include <functional>

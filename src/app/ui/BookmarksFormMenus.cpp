@@ -5,7 +5,7 @@
 
 #include "app/ui/BookmarksForm.h"
 
-#include "app/core/ExternalBrowsers.h"
+#include "base/ExternalBrowsers.h"
 #include "app/core/FrameCommands.h"
 #include "app/core/MakerInfo.h"
 #include "app/ui/HelpMenu.h"

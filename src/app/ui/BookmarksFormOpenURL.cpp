@@ -4,7 +4,7 @@
 
 #include "app/ui/BookmarksForm.h"
 
-#include "app/core/ExternalBrowsers.h"
+#include "base/ExternalBrowsers.h"
 
 void TBookmarksForm::OpenURL(const QString& address) {
     OpenURLExternal(address);

@@ -4,7 +4,7 @@
 #include "app/ui/BookmarksForm.h"
 
 #include "app/core/AppSettings.h"
-#include "app/core/ExternalBrowsers.h"
+#include "base/ExternalBrowsers.h"
 #include "app/ui/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 

@@ -4,8 +4,8 @@
 #include "app/ui/BookmarksForm.h"
 
 #include "app/core/AppSettings.h"
-#include "app/core/ExternalBrowsers.h"
-#include "app/core/FileFunctions.h"
+#include "base/ExternalBrowsers.h"
+#include "base/FileFunctions.h"
 #include "app/core/HelpTopics.h"
 #include "app/ui/AppTipForm.h"
 #include "app/ui/HelpViewer.h"

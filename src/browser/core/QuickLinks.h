@@ -4,7 +4,7 @@
 // the manager dialog's rows. The toolbar and the dialogs only show the
 // results.
 
-#include "app/core/QuickLinkRecord.h"
+#include "browser/core/QuickLinkRecord.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "notes/core/NotesFile.h"
 
-#include "app/core/CompressZip.h"
-#include "app/core/DateFunctions.h"
+#include "base/CompressZip.h"
+#include "base/DateFunctions.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "BookmarkSearch.h"
 
 #include "URLEntryStream.h"
-#include "app/core/FastStrings.h"
-#include "app/core/TextFunctions.h"
+#include "base/FastStrings.h"
+#include "base/TextFunctions.h"
 #include "platform/AnsiCodec.h"
 
 #include <algorithm>

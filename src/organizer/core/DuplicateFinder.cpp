@@ -1,7 +1,7 @@
 #include "DuplicateFinder.h"
 
 #include "URLEntryStream.h"
-#include "app/core/DateFunctions.h"
+#include "base/DateFunctions.h"
 #include "platform/AnsiCodec.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "FilePassword.h"
 
-#include "app/core/AppSettings.h"
+#include "base/SettingsKeys.h"
 #include "platform/SettingsStore.h"
 
 TScrambleKey ScrambleKeyFromSettings() {

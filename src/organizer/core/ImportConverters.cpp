@@ -1,6 +1,6 @@
 #include "ImportConverters.h"
 
-#include "app/core/FileFunctions.h"
+#include "base/FileFunctions.h"
 #include "platform/AnsiCodec.h"
 
 #include <QDir>

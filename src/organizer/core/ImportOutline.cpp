@@ -2,7 +2,7 @@
 
 #include "ImportConverters.h"
 #include "URLEntryStream.h"
-#include "app/core/DateFunctions.h"
+#include "base/DateFunctions.h"
 
 #include <QFile>
 #include <QFileInfo>

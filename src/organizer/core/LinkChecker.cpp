@@ -1,7 +1,7 @@
 #include "LinkChecker.h"
 
-#include "app/core/DateFunctions.h"
-#include "app/core/TextFunctions.h"
+#include "base/DateFunctions.h"
+#include "base/TextFunctions.h"
 #include "platform/AnsiCodec.h"
 
 #include <QMetaObject>

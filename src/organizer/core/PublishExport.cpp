@@ -1,7 +1,7 @@
 #include "PublishExport.h"
 
-#include "app/core/AppSettings.h"
-#include "app/core/FileFunctions.h"
+#include "base/SettingsKeys.h"
+#include "base/FileFunctions.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsStore.h"
 

@@ -1,8 +1,8 @@
 #include "PublishTemplate.h"
 
-#include "app/core/DateFunctions.h"
-#include "app/core/FastStrings.h"
-#include "app/core/TextFunctions.h"
+#include "base/DateFunctions.h"
+#include "base/FastStrings.h"
+#include "base/TextFunctions.h"
 #include "platform/AnsiCodec.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "URLDetailsHtml.h"
 
-#include "app/core/DateFunctions.h"
+#include "base/DateFunctions.h"
 #include "platform/AnsiCodec.h"
 
 namespace URLDetails {

@@ -7,7 +7,7 @@
 // Titles and descriptions come from web pages, so every value and attribute
 // is escaped, and only web, FTP and e-mail addresses become links.
 
-#include "app/core/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "organizer/core/BookmarkRecords.h"
 
 #include <QString>

@@ -5,7 +5,7 @@
 // and the geometry of the detail row, the thumbnails and the hints. The
 // list's widgets only paint what these give.
 
-#include "app/core/FormatSettings.h"
+#include "base/FormatSettings.h"
 #include "organizer/core/BookmarkRecords.h"
 
 #include <QRect>

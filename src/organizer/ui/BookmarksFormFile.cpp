@@ -4,7 +4,7 @@
 
 #include "app/ui/BookmarksForm.h"
 
-#include "app/core/FileFunctions.h"
+#include "base/FileFunctions.h"
 #include "app/core/HelpTopics.h"
 #include "app/ui/InputForm.h"
 #include "app/ui/MessageBoxes.h"

@@ -1,7 +1,7 @@
 #include "URLListView.h"
 
 #include "app/core/AppSettings.h"
-#include "app/core/TextFunctions.h"
+#include "base/TextFunctions.h"
 #include "organizer/core/ThumbnailCache.h"
 #include "organizer/ui/HotIcons.h"
 #include "organizer/ui/NodeTreeDragModel.h"

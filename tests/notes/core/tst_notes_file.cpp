@@ -5,7 +5,7 @@
 
 #include "RVFTestSupport.h"
 
-#include "app/core/CompressZip.h"
+#include "base/CompressZip.h"
 #include "notes/core/NotesFile.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 
 #include "SearchFixtures.h"
 
-#include "app/core/DateFunctions.h"
+#include "base/DateFunctions.h"
 #include "organizer/core/DuplicateFinder.h"
 
 #include <QtTest>

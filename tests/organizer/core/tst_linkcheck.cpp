@@ -6,7 +6,7 @@
 #include "SearchFixtures.h"
 #include "support/HttpTestServer.h"
 
-#include "app/core/DateFunctions.h"
+#include "base/DateFunctions.h"
 #include "organizer/core/LinkChecker.h"
 
 #include <QTcpServer>

@@ -1,7 +1,7 @@
 // Publishing a folder's bookmarks through a template to "Bookmarks.html".
 
 #include "app/core/AppSettings.h"
-#include "app/core/DateFunctions.h"
+#include "base/DateFunctions.h"
 #include "organizer/core/PublishExport.h"
 #include "organizer/core/PublishTemplate.h"
 #include "platform/SettingsStore.h"

@@ -2,7 +2,7 @@
 // settings, sorting by the header, reordering, detail rows, hints, the
 // keyboard, and the details pane's page and links.
 
-#include "app/core/ExternalBrowsers.h"
+#include "base/ExternalBrowsers.h"
 #include "app/ui/BookmarksForm.h"
 #include "controls/ExSplitter.h"
 #include "organizer/core/URLListCells.h"

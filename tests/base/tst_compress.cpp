@@ -1,4 +1,4 @@
-#include "app/core/CompressZip.h"
+#include "base/CompressZip.h"
 
 #include <QRandomGenerator>
 #include <QTest>

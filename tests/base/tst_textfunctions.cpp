@@ -1,4 +1,4 @@
-#include "app/core/TextFunctions.h"
+#include "base/TextFunctions.h"
 
 #include <QColor>
 #include <QTest>

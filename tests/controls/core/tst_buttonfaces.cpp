@@ -1,7 +1,7 @@
 // Face arithmetic of the picture buttons: shades, element placement, the
 // greyed glyph and caption accelerators.
 
-#include "app/core/ButtonFaces.h"
+#include "controls/core/ButtonFaces.h"
 
 #include <QTest>
 

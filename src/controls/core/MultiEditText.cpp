@@ -1,6 +1,6 @@
 #include "MultiEditText.h"
 
-#include "DateFunctions.h"
+#include "base/DateFunctions.h"
 
 #include <QLocale>
 #include <QRegularExpression>

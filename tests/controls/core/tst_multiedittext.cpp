@@ -1,8 +1,8 @@
 // Typed text of the multi-purpose edit box: character filter, readings,
 // written values, rewriting on leave and the stepping keys.
 
-#include "app/core/DateFunctions.h"
-#include "app/core/MultiEditText.h"
+#include "base/DateFunctions.h"
+#include "controls/core/MultiEditText.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "app/core/CalendarGrid.h"
+#include "controls/core/CalendarGrid.h"
 
-#include "app/core/FormatSettings.h"
+#include "base/FormatSettings.h"
 
 #include <QtGlobal>
 

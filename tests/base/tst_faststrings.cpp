@@ -1,4 +1,4 @@
-#include "app/core/FastStrings.h"
+#include "base/FastStrings.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/core/DateFunctions.h"
+#include "base/DateFunctions.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 // a date, how values are written back, how the text is rewritten when the
 // box is left, and the steps of the arrow and page keys.
 
-#include "FormatSettings.h"
+#include "base/FormatSettings.h"
 
 #include <QChar>
 #include <QString>

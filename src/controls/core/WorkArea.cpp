@@ -1,4 +1,4 @@
-#include "app/core/WorkArea.h"
+#include "controls/core/WorkArea.h"
 
 #include <algorithm>
 

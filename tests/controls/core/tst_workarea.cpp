@@ -1,5 +1,5 @@
-#include "app/core/DropData.h"
-#include "app/core/WorkArea.h"
+#include "controls/core/DropData.h"
+#include "controls/core/WorkArea.h"
 
 #include <QTest>
 

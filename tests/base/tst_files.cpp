@@ -1,4 +1,4 @@
-#include "app/core/FileFunctions.h"
+#include "base/FileFunctions.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/core/CalendarGrid.h"
-#include "app/core/FormatSettings.h"
+#include "controls/core/CalendarGrid.h"
+#include "base/FormatSettings.h"
 
 #include <QTest>
 

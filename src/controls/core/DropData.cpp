@@ -1,4 +1,4 @@
-#include "app/core/DropData.h"
+#include "controls/core/DropData.h"
 
 TShiftState DropKeysToShift(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
     TShiftState shift;

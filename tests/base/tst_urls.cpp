@@ -1,5 +1,5 @@
-#include "app/core/ExternalBrowsers.h"
-#include "app/core/UrlFunctions.h"
+#include "base/ExternalBrowsers.h"
+#include "base/UrlFunctions.h"
 
 #include <QFile>
 #include <QSet>
