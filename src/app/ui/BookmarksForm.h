@@ -231,6 +231,9 @@ public:
     bool& SavingFile = Document.SavingFile;              // a save is running
     static QString UntitledFileName() { return QStringLiteral("untitled.omk"); }
     bool IsUntitled() const;
+    // Every change to the bookmarks goes through here: the document is marked
+    // modified (which the timed save watches) and the window refreshed.
+    void DocumentChanged();
 
     // ---- The bookmark file (organizer/ui/BookmarksFormFile.cpp)
     // Reads a file into the folder tree; false, with nothing changed, when it

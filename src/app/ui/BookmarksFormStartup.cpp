@@ -61,6 +61,11 @@ bool TBookmarksForm::IsUntitled() const {
     return CurrentFileName.compare(UntitledFileName(), Qt::CaseInsensitive) == 0;
 }
 
+void TBookmarksForm::DocumentChanged() {
+    Modified = true;
+    UpdateStatus();
+}
+
 void TBookmarksForm::FormCreate() {
     FirstShowDone = false;
     ProgressBar->hide();

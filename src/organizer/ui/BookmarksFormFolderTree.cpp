@@ -411,8 +411,7 @@ void TBookmarksForm::NewFolder(bool asSubFolder) {
     vst.SetSelected(folder, true);
     vst.SetFocusedNode(folder);
     vst.EditNode(folder, 0);
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
 }
 
 void TBookmarksForm::TBItem46Click() {
@@ -433,9 +432,10 @@ void TBookmarksForm::vstNewText(TNode* node, const QString& text) {
         QMetaObject::invokeMethod(this, "WMDuplicateFolderName", Qt::QueuedConnection);
     } else if (check.Outcome == TRenameOutcome::roRenamed) {
         vst.GetNodeData(node)->FolderName = check.Name;
-        Modified = true;
         vst.SortByHeader();
         vst.Repaint();
+        DocumentChanged();
+        return;
     }
     UpdateStatus();
 }
@@ -444,8 +444,7 @@ void TBookmarksForm::vstEdited(TNode* node) {
     vst.SortByHeader();
     vst.Repaint();
     vst.ScrollIntoView(node, true);
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
 }
 
 void TBookmarksForm::WMDuplicateFolderName() {
@@ -483,8 +482,7 @@ void TBookmarksForm::TBItem47Click() {
         vst.SetSelected(previous, true);
         vst.SetFocusedNode(previous);
     }
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
 }
 
 // ---------------------------------------------------------------- icon, marker, colour
@@ -495,8 +493,7 @@ void TBookmarksForm::TBItem152Click(int icon) {
     if (!data || data->FolderID == 0) return;
     data->Icon = icon;
     vst.RepaintNode(folder);
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
 }
 
 void TBookmarksForm::TBItem27Click(int marker) {
@@ -505,8 +502,7 @@ void TBookmarksForm::TBItem27Click(int marker) {
     if (!data) return;
     data->Marker = marker;
     vst.RepaintNode(folder);
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
 }
 
 void TBookmarksForm::TBItem40Click() {
@@ -519,8 +515,7 @@ void TBookmarksForm::TBItem40Click() {
     const QColor chosen = dialog.selectedColor();
     data->TextColor = qint32(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
     vst.RepaintNode(folder);
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
 }
 
 // ---------------------------------------------------------------- moving and visiting
@@ -532,8 +527,7 @@ void TBookmarksForm::TBItem286Click() {
     AutoSortTree = false;
     MoveNodeAmongSiblings(vst, folder, true);
     vst.ScrollIntoView(folder, true);
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
 }
 
 void TBookmarksForm::TBItem285Click() {
@@ -542,8 +536,7 @@ void TBookmarksForm::TBItem285Click() {
     AutoSortTree = false;
     MoveNodeAmongSiblings(vst, folder, false);
     vst.ScrollIntoView(folder, true);
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
 }
 
 void TBookmarksForm::GoToFolder(TNode* folder) {
@@ -616,8 +609,7 @@ void TBookmarksForm::Emptythispage1Click() {
     // Nothing is left of a folder whose bookmarks could not be read.
     UnreadableFolder = nullptr;
     vst.Repaint();
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
 }
 
 // ---------------------------------------------------------------- dragging
@@ -665,8 +657,7 @@ void TBookmarksForm::DropURLRows(TNode* target) {
         vdt.SetFocusedNode(next);
         vdt.EndUpdate();
     }
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
     LastDropTargetFolder = target;
     vst.Repaint();
     StoreFocusedFolderURLs();
@@ -685,8 +676,7 @@ void TBookmarksForm::DropFolder(TNode* folder, TNode* target, TDropMode mode) {
     vst.SortByHeader();
     // The folder keeps the focus and its rows, and stays in sight.
     vst.MakeFullyVisible(folder);
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
 }
 
 bool TBookmarksForm::DropComboTarget1DragOver(TNode* target) {

@@ -328,8 +328,7 @@ bool TBookmarksForm::vdtDragOver(TNodeTreeBase* source, TNode* target, TDropMode
 void TBookmarksForm::vdtDragDrop(TNodeTreeBase* source, TNode* target, TDropMode mode) {
     if (source != &vdt) return;
     URLListRows::MoveFocusedRowTo(vdt, target, mode == TDropMode::dmBelow);
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
 }
 
 // "Co&llapse all comments and images"
@@ -381,6 +380,5 @@ void TBookmarksForm::TBItem319Click(int tag) {
     if (!vst.GetFirstSelected() || !vdt.FocusedNode()) return;
     URLListRows::MoveFocusedRowBy(vdt, tag == 0 ? -1 : 1);
     vdt.ScrollIntoView(vdt.FocusedNode(), true);
-    Modified = true;
-    UpdateStatus();
+    DocumentChanged();
 }
