@@ -49,6 +49,7 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     CreateWidgets();
     CreateMenus();
     ConnectTrees();
+    ConnectBrowser();
     CreateTrayIcon();
     FormCreate();
 }
@@ -99,6 +100,7 @@ void TBookmarksForm::FormCreate() {
                    });
 
     LoadSettings();
+    ApplyBrowserSettings();
     RegisterAddURLHotKey();
 
     // The bookmark file: the one named on the command line, else the last
@@ -148,6 +150,7 @@ void TBookmarksForm::FormShow() {
     if (FirstShowDone) return;
     FirstShowDone = true;
     ApplyViewLayout();
+    if (OrvelleBrowserShown) OpenFirstBrowserPage();
     if (TNode* focused = vst.FocusedNode()) vst.ScrollIntoView(focused, true);
     if (ShowAppTipsOnStartup) QMetaObject::invokeMethod(this, "WMShowTips", Qt::QueuedConnection);
 }
@@ -201,6 +204,7 @@ void TBookmarksForm::FormClose() {
 
 void TBookmarksForm::FormDestroy() {
     Closing = true;
+    ReleaseAllBrowserPages();
     if (UseAddURL_hotkey) HotKeys->Unregister(1);
     // The look belongs to the window: the application's own comes back.
     if (TeThemeEngine1->HasTheme()) TeThemeEngine1->SetThemeIndex(-1);
