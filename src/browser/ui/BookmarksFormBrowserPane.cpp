@@ -86,7 +86,6 @@ private:
 
 void TBookmarksForm::ConnectBrowser() {
     BrowserEvents = new TBrowserPaneEvents(*this);
-    BrowserProfile = MakeBrowserProfile(this);
     InitBusyFrames(BusyFrames);
     const auto connectCommand = [this](const QString& name, const QString& caption, auto handler,
                                        const QKeySequence& key = {}) {

@@ -40,6 +40,8 @@ TWebView* TBookmarksForm::NewBrowserPage(const QString& address, bool inBackgrou
     record.Address = address;
     const int index = int(BrowserPageList.size());
 
+    // The engine starts with the first page, not with the window.
+    if (!BrowserProfile) BrowserProfile = MakeBrowserProfile(this);
     auto* control = new TWebView(BrowserProfile, PagePanel);
     control->Tag = index;
     control->setGeometry(PagePanel->rect());
@@ -161,6 +163,10 @@ void TBookmarksForm::ReleaseBrowserPage(TWebView* control) {
 }
 
 void TBookmarksForm::ReleaseAllBrowserPages() {
+    // The pane's watcher reads members that are gone once the window's own
+    // destructor has run; it stops watching first.
+    delete BrowserEvents;
+    BrowserEvents = nullptr;
     for (int i = int(BrowserPageList.size()) - 1; i >= 0; --i) {
         TWebView* control = BrowserPageList[i].Control;
         BrowserPageList[i].Control = nullptr;
@@ -172,8 +178,9 @@ void TBookmarksForm::ReleaseAllBrowserPages() {
     if (PagePanel)
         for (TWebView* view : PagePanel->findChildren<TWebView*>(Qt::FindDirectChildrenOnly))
             delete view;
-    delete BrowserProfile;
-    BrowserProfile = nullptr;
+    // The profile is a child of the window and goes with it, after every
+    // page; freeing it here, while the engine still tears down the pages'
+    // widgets, would pull them from under the window.
 }
 
 void TBookmarksForm::OpenFirstBrowserPage() {
