@@ -49,6 +49,7 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     CreateWidgets();
     CreateMenus();
     ConnectTrees();
+    ConnectNotes();
     CreateTrayIcon();
     FormCreate();
 }
@@ -99,6 +100,10 @@ void TBookmarksForm::FormCreate() {
                    });
 
     LoadSettings();
+    ApplyNotesWordWrap();
+    // The notes: the file when it can be read, else the default tree.
+    if (!LoadNotesFile(NotesFileName)) CreateDefaultNotes();
+    NotesModified = false;
     RegisterAddURLHotKey();
 
     // The bookmark file: the one named on the command line, else the last
@@ -157,6 +162,8 @@ void TBookmarksForm::WMShowTips() {
 }
 
 bool TBookmarksForm::FormCloseQuery() {
+    // The notes are saved without asking, whatever the answer below.
+    SaveNotesFile(NotesFileName);
     StoreFocusedFolderURLs();
     if (Modified) {
         bool declined = false;
@@ -254,6 +261,7 @@ void TBookmarksForm::CommitDataRequest(QSessionManager& manager) {
 }
 
 void TBookmarksForm::WMEndSession(bool mayAsk) {
+    SaveNotesFile(NotesFileName);
     StoreFocusedFolderURLs();
     if (!Modified) return;
     if (SaveFileOnExit) {
