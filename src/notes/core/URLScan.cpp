@@ -79,11 +79,17 @@ int NextPieceLength(QStringView text) {
             break;
         }
     }
-    // Text before an address is a piece of its own; its last character
-    // counts as its delimiter.
-    if (b >= 2) return int(b - 1);
+    qsizetype delimiter = 0; // the first delimiter, from 1
     for (qsizetype i = 0; i < text.size(); ++i)
-        if (IsPieceDelimiter(text[i])) return int(i + 1);
+        if (IsPieceDelimiter(text[i])) {
+            delimiter = i + 1;
+            break;
+        }
+    // Text before an address is a piece of its own; its last character
+    // counts as its delimiter. A delimiter before it ends the piece first:
+    // "www.a.example and http://..." holds two addresses, not one.
+    if (b >= 2) return int(delimiter > 0 && delimiter < b - 1 ? delimiter : b - 1);
+    if (delimiter > 0) return int(delimiter);
     if (b == 1) return 0;
     // An e-mail address ends the piece before it at the last delimiter in
     // front of its at-sign. The first character counts too: a delimiter
