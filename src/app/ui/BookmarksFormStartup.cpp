@@ -50,6 +50,7 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     CreateMenus();
     ConnectTrees();
     ConnectBrowser();
+    ConnectNotes();
     CreateTrayIcon();
     FormCreate();
 }
@@ -101,6 +102,10 @@ void TBookmarksForm::FormCreate() {
 
     LoadSettings();
     ApplyBrowserSettings();
+    ApplyNotesWordWrap();
+    // The notes: the file when it can be read, else the default tree.
+    if (!LoadNotesFile(NotesFileName)) CreateDefaultNotes();
+    NotesModified = false;
     RegisterAddURLHotKey();
 
     // The bookmark file: the one named on the command line, else the last
@@ -160,6 +165,8 @@ void TBookmarksForm::WMShowTips() {
 }
 
 bool TBookmarksForm::FormCloseQuery() {
+    // The notes are saved without asking, whatever the answer below.
+    SaveNotesFile(NotesFileName);
     StoreFocusedFolderURLs();
     if (Modified) {
         bool declined = false;
@@ -258,6 +265,7 @@ void TBookmarksForm::CommitDataRequest(QSessionManager& manager) {
 }
 
 void TBookmarksForm::WMEndSession(bool mayAsk) {
+    SaveNotesFile(NotesFileName);
     StoreFocusedFolderURLs();
     if (!Modified) return;
     if (SaveFileOnExit) {
