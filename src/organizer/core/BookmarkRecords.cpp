@@ -157,3 +157,11 @@ void DecodeURLRecord(const char* in, TURLData& row) {
     for (int i = 0; i < 7; ++i)
         row.Reserved3[i] = GetInt32(in, U::Reserved3 + 4 * i);
 }
+
+QByteArrayView StoredSiteURL(const char* in) {
+    return QByteArrayView(in + U::SiteURL + 1, std::min<int>(quint8(in[U::SiteURL]), SiteTextCapacity));
+}
+
+QByteArrayView StoredSiteTitle(const char* in) {
+    return QByteArrayView(in + U::SiteTitle + 1, std::min<int>(quint8(in[U::SiteTitle]), SiteTextCapacity));
+}

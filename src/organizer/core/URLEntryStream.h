@@ -37,18 +37,23 @@ public:
     bool Next(TURLData& row, bool blocks = true);
     // Steps over the next entry, checking its lengths only.
     bool Skip() { return Step(nullptr, false); }
+    // Steps to the next entry and shows its stored record and description
+    // in place, without copying (valid until the next call). The pictures
+    // are stepped over.
+    bool NextInPlace(const char*& record, QByteArrayView& description);
     bool HasFailed() const { return Failed; }
     QString Error() const { return ErrorText; }
     int EntriesRead() const { return Count; }
 
 private:
     bool Step(TURLData* row, bool blocks);
-    bool ReadBlock(QByteArray* out, bool isDescription, const char* what);
+    bool ReadBlock(QByteArray* out, bool isDescription, const char* what, QByteArrayView* view = nullptr);
     const QByteArray Stream; // shares the caller's bytes
     qsizetype Pos = 0;
     int Count = 0;
     bool Failed = false;
     QString ErrorText;
+    char Padded[BookmarkRecord::URLRecordSize] = {}; // a record cut short by the end of the stream
 };
 
 // Every entry of stream. False, with the reason in error and rows untouched,
