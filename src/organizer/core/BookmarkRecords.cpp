@@ -1,6 +1,7 @@
 #include "BookmarkRecords.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -156,4 +157,10 @@ void DecodeURLRecord(const char* in, TURLData& row) {
     row.customdate1 = GetDate(in, U::customdate1);
     for (int i = 0; i < 7; ++i)
         row.Reserved3[i] = GetInt32(in, U::Reserved3 + 4 * i);
+}
+
+QByteArrayView StoredSiteURL(const char* in) {
+    using namespace BookmarkRecord;
+    const int length = std::min<int>(quint8(in[U::SiteURL]), SiteTextCapacity);
+    return QByteArrayView(in + U::SiteURL + 1, length);
 }

@@ -10,6 +10,7 @@
 // the capacity when stored.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <array>
 
 namespace BookmarkRecord {
@@ -83,3 +84,5 @@ void EncodeURLRecord(const TURLData& row, char* out);
 QByteArray EncodeURLRecord(const TURLData& row);
 // Fills every stored field of row (the four memory-only blocks are left).
 void DecodeURLRecord(const char* in, TURLData& row);
+// The stored SiteURL of a record, read in place (no copy).
+QByteArrayView StoredSiteURL(const char* in);

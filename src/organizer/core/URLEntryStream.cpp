@@ -110,6 +110,26 @@ bool TReader::Step(TURLData* row, bool blocks) {
     return true;
 }
 
+bool TReader::NextSiteURL(QByteArrayView& url) {
+    if (AtEnd()) return false;
+    const qsizetype left = Stream.size() - Pos;
+    const char* record = Stream.constData() + Pos;
+    if (left >= URLRecordSize) {
+        Pos += URLRecordSize;
+    } else {
+        std::memset(Padded, 0, sizeof Padded);
+        std::memcpy(Padded, record, size_t(left));
+        record = Padded;
+        Pos = Stream.size();
+    }
+    url = StoredSiteURL(record);
+    if (!ReadBlock(nullptr, true, "description") || !ReadBlock(nullptr, false, "thumbnail") ||
+        !ReadBlock(nullptr, false, "page picture") || !ReadBlock(nullptr, false, "spare block"))
+        return false;
+    ++Count;
+    return true;
+}
+
 bool Decode(const QByteArray& stream, std::vector<TURLData>& rows, QString* error) {
     std::vector<TURLData> read;
     TReader reader(stream);
