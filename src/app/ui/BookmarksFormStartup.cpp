@@ -49,6 +49,7 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     CreateWidgets();
     CreateMenus();
     ConnectTrees();
+    ConnectQuickLinks();
     CreateTrayIcon();
     FormCreate();
 }
@@ -147,6 +148,7 @@ void TBookmarksForm::showEvent(QShowEvent* event) {
 void TBookmarksForm::FormShow() {
     if (FirstShowDone) return;
     FirstShowDone = true;
+    RebuildQuickLinksToolbar();
     ApplyViewLayout();
     if (TNode* focused = vst.FocusedNode()) vst.ScrollIntoView(focused, true);
     if (ShowAppTipsOnStartup) QMetaObject::invokeMethod(this, "WMShowTips", Qt::QueuedConnection);
