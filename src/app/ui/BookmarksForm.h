@@ -33,6 +33,7 @@ class QFileDialog;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QPoint;
 class QProgressBar;
 class QSessionManager;
 class QSplitter;
@@ -514,6 +515,24 @@ public:
 
     TContextRequest ContextRequest;
     QMenu* BrowserPopupMenu = nullptr;
+
+    // ---- Quick links (browser/ui/BookmarksFormQuickLinks.cpp)
+    void ConnectQuickLinks(); // the commands, the bar's drops and menus
+    // A new link first or last by PlaceNewQuickLinksOnStart; no duplicate
+    // check, no rebuild: the callers do both.
+    void AddQuickLink(const QString& caption, const QString& url);
+    void RebuildQuickLinksToolbar();
+    void TBSubmenuItem35Click(int tag); // a link button, "Launch This Quick Link"
+    void TBItem398Click(int tag);       // "Remove This Quick Link"
+    void EditQuickLinkClick(int tag);   // "Edit This Quick Link"
+    void ManageQuickLinkClick();        // "Manage Quick Links"
+    void TBItem394Click();              // "Add URL to Quick Links"
+    // Drops on the bar: bookmark rows of the URL list, or an address from
+    // another program. pos is in the bar's coordinates.
+    bool QuickLinksToolbarDragOver(const QMimeData& data, QObject* source);
+    void QuickLinksToolbarDragDrop(const QMimeData& data, QObject* source, const QPoint& pos);
+    // The link button under a point of the bar; -1 for none.
+    int QuickLinkButtonAt(const QPoint& pos) const;
 
     // =====================================================================
     // Subsystem 4: notes

@@ -51,6 +51,7 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     ConnectTrees();
     ConnectBrowser();
     ConnectNotes();
+    ConnectQuickLinks();
     CreateTrayIcon();
     FormCreate();
 }
@@ -154,6 +155,7 @@ void TBookmarksForm::showEvent(QShowEvent* event) {
 void TBookmarksForm::FormShow() {
     if (FirstShowDone) return;
     FirstShowDone = true;
+    RebuildQuickLinksToolbar();
     ApplyViewLayout();
     if (OrvelleBrowserShown) OpenFirstBrowserPage();
     if (TNode* focused = vst.FocusedNode()) vst.ScrollIntoView(focused, true);
