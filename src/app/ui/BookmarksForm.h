@@ -213,6 +213,9 @@ public:
     void LoadSettings(); // every stored setting into the fields and widgets
     void SaveSettings(); // widget states into the fields, then every setting out
 
+    // Widget states into the fields, then every setting out.
+    TResult<> WriteSettings();
+
     // ---- Help, tips, Tools menu
     QStringList ToolPaths; // the programs of the Tools menu's items
 
@@ -229,7 +232,7 @@ public:
     qint32& FolderIDCounter = Document.FolderIDCounter;  // the highest folder ID handed out
     bool& BulkTreeUpdate = Document.BulkTreeUpdate;      // tree focus and list change events do nothing
     bool& SavingFile = Document.SavingFile;              // a save is running
-    static QString UntitledFileName() { return QStringLiteral("untitled.omk"); }
+    static QString UntitledFileName() { return QString::fromLatin1(BookmarkFile::UntitledFileName); }
     bool IsUntitled() const;
     // Every change to the bookmarks goes through here: the document is marked
     // modified (which the timed save watches) and the window refreshed.
@@ -253,7 +256,6 @@ public:
 
     // ---- Folder tree and URL list swap (organizer/ui/BookmarksFormFolders.cpp)
     void StoreFocusedFolderURLs();
-    void SaveURLListToFolder(TNode* folderNode);
     void LoadURLListFromFolder(TNode* folderNode);
     bool vstFocusChanging(TNode* oldNode, TNode* newNode);
     void vstFocusChanged(TNode* node);
