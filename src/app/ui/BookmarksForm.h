@@ -227,6 +227,13 @@ public:
     void LoadSettings(); // every stored setting into the fields and widgets
     void SaveSettings(); // widget states into the fields, then every setting out
 
+    // ---- Settings dialog (app/ui/BookmarksFormSettingsDialog.cpp)
+    void ConnectSettingsDialog(); // the command in the Tools menu and on the main toolbar
+    void TBItem150Click();        // "&Settings and preferences"
+    // The dialog's edited settings: written first, then taken by the window
+    // and its panes (SettingChanged for each value that changed). A failed
+    // write says why and leaves the window's settings as they were.
+    TResult<> ApplySettings(const TAppSettings& edited);
     // Widget states into the fields, then every setting out.
     TResult<> WriteSettings();
 
@@ -630,6 +637,11 @@ public:
     bool rveJump(int position);
     void rveRVDblClick(int position);
     QTimer* Timer2 = nullptr; // one shot, 1000 ms: the link scan after an edit
+
+signals:
+    // A setting changed through the settings dialog: its stored name. Panes
+    // that keep their own copy of a setting follow it here.
+    void SettingChanged(const QString& name);
 
 protected:
     void showEvent(QShowEvent* event) override;
