@@ -227,6 +227,16 @@ public:
     void LoadSettings(); // every stored setting into the fields and widgets
     void SaveSettings(); // widget states into the fields, then every setting out
 
+    // ---- Settings dialog (app/ui/BookmarksFormSettingsDialog.cpp)
+    void ConnectSettingsDialog(); // the command in the Tools menu and on the main toolbar
+    void TBItem150Click();        // "&Settings and preferences"
+    // The dialog's edited settings: written first, then taken by the window
+    // and its panes (SettingChanged for each value that changed). A failed
+    // write says why and leaves the window's settings as they were.
+    TResult<> ApplySettings(const TAppSettings& edited);
+    // Widget states into the fields, then every setting out.
+    TResult<> WriteSettings();
+
     // ---- Help, tips, Tools menu
     QStringList ToolPaths; // the programs of the Tools menu's items
 
@@ -243,7 +253,7 @@ public:
     qint32& FolderIDCounter = Document.FolderIDCounter;  // the highest folder ID handed out
     bool& BulkTreeUpdate = Document.BulkTreeUpdate;      // tree focus and list change events do nothing
     bool& SavingFile = Document.SavingFile;              // a save is running
-    static QString UntitledFileName() { return QStringLiteral("untitled.omk"); }
+    static QString UntitledFileName() { return QString::fromLatin1(BookmarkFile::UntitledFileName); }
     bool IsUntitled() const;
     // Every change to the bookmarks goes through here: the document is marked
     // modified (which the timed save watches) and the window refreshed.
@@ -267,7 +277,6 @@ public:
 
     // ---- Folder tree and URL list swap (organizer/ui/BookmarksFormFolders.cpp)
     void StoreFocusedFolderURLs();
-    void SaveURLListToFolder(TNode* folderNode);
     void LoadURLListFromFolder(TNode* folderNode);
     bool vstFocusChanging(TNode* oldNode, TNode* newNode);
     void vstFocusChanged(TNode* node);
@@ -628,6 +637,11 @@ public:
     bool rveJump(int position);
     void rveRVDblClick(int position);
     QTimer* Timer2 = nullptr; // one shot, 1000 ms: the link scan after an edit
+
+signals:
+    // A setting changed through the settings dialog: its stored name. Panes
+    // that keep their own copy of a setting follow it here.
+    void SettingChanged(const QString& name);
 
 protected:
     void showEvent(QShowEvent* event) override;
