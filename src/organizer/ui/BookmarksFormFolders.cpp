@@ -29,6 +29,7 @@ void TBookmarksForm::ConnectTrees() {
     ConnectFolderTree();
 
     ConnectURLList();
+    ConnectAdding();
 }
 
 TNode* TBookmarksForm::AddURLRow(TURLData record) {
