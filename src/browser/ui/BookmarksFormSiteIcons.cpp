@@ -7,12 +7,31 @@
 
 #include "browser/core/HttpFetch.h"
 #include "browser/core/SiteIconCache.h"
+#include "browser/ui/WebControl.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QWebEngineProfile>
 
 void TBookmarksForm::ConnectSiteIcons() {
+    // What adding a bookmark takes from the built-in browser: the visible
+    // page's address and title, and the panel a page picture is taken from.
+    ActivePageLocation = [this](QString& url, QString& title) {
+        TWebView* page = ActiveBrowser();
+        if (!page) return false;
+        url = page->Address();
+        title = page->Title();
+        return true;
+    };
+    BrowserCaptureArea = [this]() -> QWidget* { return PagePanel ? PagePanel : BrowserPanel; };
+    HasActiveBrowserPage = [this] { return ActiveBrowser() != nullptr; };
+    ClearBrowserEngineCache = [this] {
+        if (!BrowserProfile) return;
+        BrowserProfile->clearHttpCache();
+        BrowserProfile->clearAllVisitedLinks();
+    };
+
     QAction* clear = Command(QStringLiteral("TBItem439"), QStringLiteral("Clear Internet Browser Cache"));
     connect(clear, &QAction::triggered, this, &TBookmarksForm::TBItem439Click);
     if (ToolsMenu && !ToolsMenu->actions().contains(clear)) {

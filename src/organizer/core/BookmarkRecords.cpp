@@ -160,7 +160,9 @@ void DecodeURLRecord(const char* in, TURLData& row) {
 }
 
 QByteArrayView StoredSiteURL(const char* in) {
-    using namespace BookmarkRecord;
-    const int length = std::min<int>(quint8(in[U::SiteURL]), SiteTextCapacity);
-    return QByteArrayView(in + U::SiteURL + 1, length);
+    return QByteArrayView(in + U::SiteURL + 1, std::min<int>(quint8(in[U::SiteURL]), SiteTextCapacity));
+}
+
+QByteArrayView StoredSiteTitle(const char* in) {
+    return QByteArrayView(in + U::SiteTitle + 1, std::min<int>(quint8(in[U::SiteTitle]), SiteTextCapacity));
 }

@@ -84,5 +84,6 @@ void EncodeURLRecord(const TURLData& row, char* out);
 QByteArray EncodeURLRecord(const TURLData& row);
 // Fills every stored field of row (the four memory-only blocks are left).
 void DecodeURLRecord(const char* in, TURLData& row);
-// The stored SiteURL of a record, read in place (no copy).
+// The stored address and title of a record, read in place.
 QByteArrayView StoredSiteURL(const char* in);
+QByteArrayView StoredSiteTitle(const char* in);
