@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QKeySequence>
+#include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPoint>
@@ -341,9 +342,6 @@ public:
     // Drags from other programs over the folder tree: a folder under the
     // pointer is focused so a drop goes into it; the root or no folder refuse.
     bool DropComboTarget1DragOver(TNode* target);
-    // Adds the dropped address to the focused folder. It belongs to adding
-    // bookmarks; until that is built it adds nothing and refuses the drop.
-    bool DropComboTarget1Drop(const QMimeData& data, TNode* target);
 
     TNode* LastDropTargetFolder = nullptr; // bookmarks were last dropped here: green until entered
     QString RejectedFolderName;            // the text of the last refused rename
@@ -393,6 +391,39 @@ public:
     QMenu* rvPopupMenu = nullptr;              // the details pane's menu
     TThumbnailCache URLThumbnails;             // decoded thumbnails of the rows on show
     QHash<QString, QString> DetailLinkTargets; // a link of the pane as the view reads it -> the field
+
+
+    // ---- Adding and editing bookmarks (organizer/ui/BookmarksFormAdding.cpp)
+    void ConnectAdding(); // the commands, drops from other programs on the URL list
+    // True when url may be added: no row shows it and no folder stores it
+    // (whole addresses, ASCII case ignored). Otherwise says where it is.
+    bool CheckURLNotDuplicate(const QString& url);
+    // Stores the shown rows first.
+    TNode* FindFolderContainingURL(const QByteArray& url, TNode* skip);
+    int CountURLOccurrences(const QByteArray& url) const; // exact, in the stored folders
+    void New1Click();                                      // "Add a &new URL"
+    void AddURLWithDialog(const QString& url, const QString& title);
+    Q_INVOKABLE void WMAddPendingURL(); // adds PendingURL / PendingTitle with the dialog
+    void TBItem18Click();               // "&Edit URL"
+    TNode* QuickAddURL(const QString& url, const QString& title);
+    // The text a drop offers: its address, else its plain text. The address
+    // box, the page tabs and the quick-links bar take their drops' text here.
+    static QString DropComboTarget1Text(const QMimeData& data);
+    // Adds the dropped address to target (a folder below the root): at once,
+    // or through the dialog with LaunchEditOnDragDrop. False when refused.
+    bool DropComboTarget1Drop(const QMimeData& data, TNode* target);
+    // The client area of window as a picture (kept in memory).
+    QImage CaptureWindowToFile(QWidget* window);
+    bool FetchPageDescription(const QString& url, QString& description);
+    void FollowImageViewer(TNode* row); // the open image viewer shows the row's picture
+    void FocusURLRow(TNode* row);       // selected alone, focused, centred
+    void ShowAddedRow(TNode* row);      // selected, sorted into place, shown, document changed
+
+    QString PendingURL, PendingTitle;
+    // Seams the built-in browser fills: the visible page's address and title
+    // (false without a page), and the panel whose picture a capture takes.
+    std::function<bool(QString& url, QString& title)> ActivePageLocation;
+    std::function<QWidget*()> BrowserCaptureArea;
 
     // =====================================================================
     // Subsystem 3: built-in browser and web tools
@@ -542,6 +573,18 @@ public:
     void QuickLinksToolbarDragDrop(const QMimeData& data, QObject* source, const QPoint& pos);
     // The link button under a point of the bar; -1 for none.
     int QuickLinkButtonAt(const QPoint& pos) const;
+
+    // ---- Web fetch, site icons, cache clearing (browser/ui/BookmarksFormSiteIcons.cpp)
+    void ConnectSiteIcons();
+    int DownloadUrlToFile(const QString& url, const QString& path); // 0 written, -1 not
+    void FetchFavicon(const QString& pageURL);
+    void DeleteTempFiles();
+    void DeleteFaviconFiles();
+    void TBItem439Click(); // "Clear Internet Browser Cache"
+    // The web engine's part of clearing the cache (its HTTP cache and visited
+    // links), set by the browser once it has pages; run only with an active page.
+    std::function<void()> ClearBrowserEngineCache;
+    std::function<bool()> HasActiveBrowserPage;
 
     // =====================================================================
     // Subsystem 4: notes

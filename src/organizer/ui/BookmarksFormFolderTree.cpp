@@ -694,6 +694,3 @@ bool TBookmarksForm::DropComboTarget1DragOver(TNode* target) {
     return vst.FocusedNode() == target;
 }
 
-bool TBookmarksForm::DropComboTarget1Drop(const QMimeData&, TNode*) {
-    return false;
-}

@@ -30,6 +30,7 @@ void TBookmarksForm::ConnectTrees() {
     ConnectFolderTree();
 
     ConnectURLList();
+    ConnectAdding();
 }
 
 TNode* TBookmarksForm::AddURLRow(TURLData record) {
