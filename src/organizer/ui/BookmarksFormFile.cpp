@@ -85,7 +85,7 @@ bool TBookmarksForm::LoadBookmarkFile(const QString& fileName) {
     return true;
 }
 
-bool TBookmarksForm::SaveBookmarkFile(const QString& fileName) {
+bool TBookmarksForm::SaveBookmarkFile(const QString& fileName, QString* failure) {
     TSaveResult result;
     {
         TWaitCursor wait;
@@ -96,6 +96,10 @@ bool TBookmarksForm::SaveBookmarkFile(const QString& fileName) {
         ProgressBar->hide();
     }
     if (!result) {
+        if (failure) {
+            *failure = result.Error;
+            return false;
+        }
         ShowMessageBox(mkError,
                        QStringLiteral("The bookmark file could not be saved as ") + fileName +
                            QStringLiteral(".\n\n") + result.Error +
@@ -106,6 +110,7 @@ bool TBookmarksForm::SaveBookmarkFile(const QString& fileName) {
     // Only a file that was written is no longer modified and worth
     // offering again.
     Modified = false;
+    TimedSaveFailureShown = false;
     AddRecentFile(fileName);
     return true;
 }

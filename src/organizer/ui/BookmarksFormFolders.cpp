@@ -29,6 +29,9 @@ void TBookmarksForm::ConnectTrees() {
     ConnectFolderTree();
 
     ConnectURLList();
+    ConnectFileCommands();
+    ConnectListCommands();
+    ConnectFolderClipboard();
 }
 
 TNode* TBookmarksForm::AddURLRow(TURLData record) {
