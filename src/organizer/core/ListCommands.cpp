@@ -11,7 +11,7 @@ TResult<TLaunchTarget> LaunchTarget(const QByteArray& siteURL) {
     TLaunchTarget target;
     const TExternalAddress address = ClassifyExternalAddress(text);
     if (address.Kind != TExternalAddressKind::eakNone) {
-        target.Kind = TLaunchKind::lkWeb;
+        target.Kind = address.Kind == TExternalAddressKind::eakMail ? TLaunchKind::lkMail : TLaunchKind::lkWeb;
         target.Address = address.Text;
         return target;
     }

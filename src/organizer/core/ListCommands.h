@@ -15,12 +15,13 @@ namespace ListCommands {
 
 // How a bookmark's address is opened.
 enum class TLaunchKind {
-    lkWeb,  // http, https, ftp, or mailto: the external browsers or the desktop's mail program
+    lkWeb,  // http, https or ftp: the built-in browser, or the external ones
+    lkMail, // mailto: the desktop's mail program
     lkFile  // a file: address, handed to the desktop's opener
 };
 struct TLaunchTarget {
     TLaunchKind Kind = TLaunchKind::lkWeb;
-    QString Address; // lkWeb: the address as the browsers get it
+    QString Address; // lkWeb, lkMail: the address as the browsers get it
     QUrl File;       // lkFile
 };
 // The address of a bookmark as a launch opens it. Addresses of any other

@@ -165,10 +165,6 @@ void TBookmarksForm::TBItem70Click() {
     DocumentChanged();
 }
 
-bool TBookmarksForm::AnyPageBusy() const {
-    return PageBusyProbe && PageBusyProbe();
-}
-
 void TBookmarksForm::Timer1Timer() {
     if (Anim) Anim->setVisible(AnyPageBusy());
 

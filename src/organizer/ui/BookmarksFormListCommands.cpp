@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -211,12 +212,20 @@ void TBookmarksForm::TBItem17Click() {
     vdt.RepaintNode(row);
     ShowURLDetails(row);
     DocumentChanged();
-    // The built-in browser's new-page launch with Shift joins it when the
-    // browser is built; until then every launch goes out.
-    if (target->Kind == TLaunchKind::lkFile)
+    if (target->Kind == TLaunchKind::lkFile) {
         ExternalLauncher().OpenWithDesktop(target->File);
-    else
+    } else if (target->Kind == TLaunchKind::lkMail) {
+        OpenURLExternal(target->Address);
+    } else if (OrvelleBrowserShown &&
+               (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier) || (ShiftHeld && ShiftHeld()))) {
+        // Shift: a page of its own, through the address box.
+        NewBrowserPage(QStringLiteral("about:blank"), false);
+        RebuildPageTabs();
+        SetAddressText(target->Address);
+        BrowserGoClick();
+    } else {
         OpenURL(target->Address);
+    }
 }
 
 void TBookmarksForm::vdtDblClick(TNode* node) {
