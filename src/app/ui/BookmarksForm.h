@@ -22,12 +22,15 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPoint>
 #include <functional>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 class QAction;
 class QFileDialog;
@@ -35,6 +38,7 @@ class QLabel;
 class QMenu;
 class QMimeData;
 class QPoint;
+class QPrinter;
 class QProgressBar;
 class QSessionManager;
 class QSplitter;
@@ -267,7 +271,8 @@ public:
     // Writes the folder tree to the file, after the backup. True when written:
     // then Modified is cleared and the file goes to the recent files; a
     // failed write keeps Modified and says why.
-    bool SaveBookmarkFile(const QString& fileName);
+    // With failure given, the reason is handed back instead of shown.
+    bool SaveBookmarkFile(const QString& fileName, QString* failure = nullptr);
     // An empty document: the root "Bookmarks" with "Folder 1", the root focused.
     void BuildNewTree();
     void AddRecentFile(const QString& fileName);
@@ -275,6 +280,28 @@ public:
     void MMButton11Click();                             // "&Save"
     void TBItem74Click();                               // "Save &as..."
     QFileDialog* sd = nullptr;                          // the save dialog
+
+    // ---- File commands and the timed save (organizer/ui/BookmarksFormFileCommands.cpp)
+    void ConnectFileCommands();
+    // The save question before the open document is left: true when the
+    // command goes on ("&Save" that saved, or "Do &Not Save").
+    bool AskSaveChanges();
+    void TBItem72Click();                          // "&New bookmarks file"
+    void TBItem73Click();                          // "&Open bookmarks file"
+    void TBMRUList1Click(const QString& fileName); // an entry of the recent-files list
+    void TBItem70Click();                          // "Set or change &password for this file"
+    void Timer1Timer();                            // busy animation and the timed save
+    // Reads the file and, when it was read, makes it the current file.
+    bool OpenBookmarkFile(const QString& fileName);
+    void RebuildRecentFilesMenu(); // the recent-files entries of the "&File" menu
+    // The timed save's clock, seconds since the system started; tests give
+    // their own.
+    std::function<quint64()> SystemSeconds;
+    quint64 LastAutoSaveTime = 0;
+    bool TimedSaveFailureShown = false; // a failed timed save was reported; cleared by a save
+    QFileDialog* od = nullptr;          // the open dialog
+    QList<QAction*> RecentFileActions;  // the recent-files entries now in the menu
+    QWidget* Anim = nullptr;            // the busy animation in the status bar
 
     // ---- Folder tree and URL list swap (organizer/ui/BookmarksFormFolders.cpp)
     void StoreFocusedFolderURLs();
@@ -424,6 +451,49 @@ public:
     // (false without a page), and the panel whose picture a capture takes.
     std::function<bool(QString& url, QString& title)> ActivePageLocation;
     std::function<QWidget*()> BrowserCaptureArea;
+    // ---- List commands and printing (organizer/ui/BookmarksFormListCommands.cpp)
+    // Launching, deleting, selecting, hot icons, ratings, colours, pictures
+    // and printing of the URL list's rows.
+    void ConnectListCommands();
+    void TBItem17Click();                     // "&Launch selected URL in browser"
+    void vdtDblClick(TNode* node);            // a double click on a row launches it
+    void TBItem23Click();                     // "&Delete selected URLs"
+    void Selectall3Click();                   // "Se&lect all"
+    void Deselectall1Click();                 // "D&e-select all"
+    void MarkasQuality1Click(int icon);       // "Mark as Hot or Important", "Hot icon 1" .. "Hot icon 20"
+    void TBXToolPalette1CellClick(int row, int column); // a cell of the 15 x 10 hot-icon palette
+    void MarkasNormal1Click();                // "Mark as Normal"
+    void Unrated1Click(int tag);              // "Unrated" (-1), "0%" .. "100%"
+    void TBItem172Click();                    // "&Change bookmark text color to..."
+    void TBItem173Click();                    // "Re&move custom bookmark color"
+    void TBItem314Click(int tag);             // "Remove Image and Thumbnail..." (0), "Remove Full Image..." (1)
+    void TBItem270Click();                    // "Printer setup"
+    void TBItem269Click(int tag);             // "Print list of bookmarks" (0), "Print selected bookmarks" (1)
+    // Prints the list's rows (only the selected ones with selectedOnly) to
+    // printer as set up; false, after the message, when the printer failed.
+    bool PrintURLList(QPrinter& printer, bool selectedOnly);
+    // Runs change on every selected bookmark row, then repaints and marks the
+    // document changed; nothing without a selection.
+    void ChangeSelectedRows(const std::function<void(TNode* row, TURLData& data)>& change);
+    void SetHotIconButton(int icon); // the drop-down's picture and the icon it applies
+
+    QMenu* HotIconMenu = nullptr;   // "Mark as Hot or Important": icons 1..20
+    QMenu* HotIconPaletteMenu = nullptr; // the list menu's submenu with the palette of 150
+    QMenu* RatingMenu = nullptr;    // "Rated as"
+    std::shared_ptr<QPrinter> Printer; // the printer as last set up (made when first needed)
+
+    // ---- Folder clipboard (organizer/ui/BookmarksFormFolderClipboard.cpp)
+    // Cut, copy and paste serve the control with the keyboard focus: whole
+    // folders in the folder tree, nothing in the URL list, the control's own
+    // clipboard commands anywhere else.
+    void ConnectFolderClipboard();
+    void Cut2Click();   // "Cu&t"
+    void Copy2Click();  // "&Copy"
+    void Paste2Click(); // "&Paste"
+    void TBItem44Click(); // "Copy only URLs"
+    void vstSaveNode(TNode* node, QByteArray& out);
+    void vstLoadNode(TNode* node, const QByteArray& bytes);
+    QByteArray CutClipboardData; // what the last cut put on the clipboard
 
     // =====================================================================
     // Subsystem 3: built-in browser and web tools

@@ -88,7 +88,7 @@ bool TBookmarksForm::LoadBookmarkFile(const QString& fileName) {
     return true;
 }
 
-bool TBookmarksForm::SaveBookmarkFile(const QString& fileName) {
+bool TBookmarksForm::SaveBookmarkFile(const QString& fileName, QString* failure) {
     TSaveResult result;
     {
         TWaitCursor wait;
@@ -99,12 +99,17 @@ bool TBookmarksForm::SaveBookmarkFile(const QString& fileName) {
         ProgressBar->hide();
     }
     if (!result) {
+        if (failure) {
+            *failure = result.Error();
+            return false;
+        }
         ShowMessageBox(mkError, result.Error() + QStringLiteral("\n\nYour changes are still open."), QString());
         return false;
     }
     // Only a file that was written is no longer modified and worth
     // offering again.
     Modified = false;
+    TimedSaveFailureShown = false;
     AddRecentFile(fileName);
     return true;
 }

@@ -31,6 +31,9 @@ void TBookmarksForm::ConnectTrees() {
 
     ConnectURLList();
     ConnectAdding();
+    ConnectFileCommands();
+    ConnectListCommands();
+    ConnectFolderClipboard();
 }
 
 TNode* TBookmarksForm::AddURLRow(TURLData record) {
