@@ -132,7 +132,9 @@ void TBookmarksForm::ConnectBrowser() {
     connect(UsersURL, &QComboBox::activated, this, [this](int) { BrowserGoClick(); });
     AddressToolbar->addAction(connectCommand(QStringLiteral("BrowserGoButton"), QStringLiteral("Go"),
                                              [this] { BrowserGoClick(); }));
-    AddressToolbar->addAction(Command(QStringLiteral("EditURLHistoryList1"), QStringLiteral("Edit URL History List")));
+    AddressToolbar->addAction(connectCommand(QStringLiteral("EditURLHistoryList1"),
+                                             QStringLiteral("Edit URL History List"),
+                                             [this] { EditURLHistoryClick(); }));
     // Adding the page to the bookmarks belongs to adding bookmarks; it stays
     // off until that is connected.
     AddressToolbar->addAction(Command(QStringLiteral("BrowserAddToFav"), QStringLiteral("Add to Bookmarks")));
