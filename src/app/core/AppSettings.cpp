@@ -313,7 +313,7 @@ void ReadQuickLinks(const TSettingsStore& store, const QString& key, TAppSetting
         const auto url = store.ReadString(key, Numbered("QL.URL.", i));
         if (caption && url)
             s.QuickLinkList.append({caption->left(TQuickLinkRecord::QuickLinkTextMax),
-                                    url->left(TQuickLinkRecord::QuickLinkTextMax)});
+                                    *url});
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/FrameLogic.h"
+#include "notes/core/NotesFile.h"
 #include "organizer/core/BookmarkFile.h"
 #include "organizer/core/ThumbnailCache.h"
 #include "platform/NodeTree.h"
@@ -32,6 +33,7 @@ class QFileDialog;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QPoint;
 class QProgressBar;
 class QSessionManager;
 class QSplitter;
@@ -46,6 +48,7 @@ class TExSplitter;
 class TFolderTreeDelegate;
 class TGlobalHotKey;
 class TNodeTreeModel;
+class TNotesEditor;
 class TThemeEngine;
 class QUrl;
 class TDetailsBrowser;
@@ -513,9 +516,118 @@ public:
     TContextRequest ContextRequest;
     QMenu* BrowserPopupMenu = nullptr;
 
+    // ---- Quick links (browser/ui/BookmarksFormQuickLinks.cpp)
+    void ConnectQuickLinks(); // the commands, the bar's drops and menus
+    // A new link first or last by PlaceNewQuickLinksOnStart; no duplicate
+    // check, no rebuild: the callers do both.
+    void AddQuickLink(const QString& caption, const QString& url);
+    void RebuildQuickLinksToolbar();
+    void TBSubmenuItem35Click(int tag); // a link button, "Launch This Quick Link"
+    void TBItem398Click(int tag);       // "Remove This Quick Link"
+    void EditQuickLinkClick(int tag);   // "Edit This Quick Link"
+    void ManageQuickLinkClick();        // "Manage Quick Links"
+    void TBItem394Click();              // "Add URL to Quick Links"
+    // Drops on the bar: bookmark rows of the URL list, or an address from
+    // another program. pos is in the bar's coordinates.
+    bool QuickLinksToolbarDragOver(const QMimeData& data, QObject* source);
+    void QuickLinksToolbarDragDrop(const QMimeData& data, QObject* source, const QPoint& pos);
+    // The link button under a point of the bar; -1 for none.
+    int QuickLinkButtonAt(const QPoint& pos) const;
+
     // =====================================================================
     // Subsystem 4: notes
     // =====================================================================
+
+    // ---- Notes file and showing a note (notes/ui/BookmarksFormNotes.cpp)
+    // The notes pane: tree, editor, commands; run once from the constructor.
+    void ConnectNotes();
+    bool LoadNotesFile(const QString& path); // true: the file was read whole
+    // Writes every note (the open one committed first). False, with a
+    // message, when it could not be written or the user kept a file that
+    // was not read whole.
+    bool SaveNotesFile(const QString& path);
+    void CreateDefaultNotes();
+    void StoreCurrentNote();
+    void ResetNotesEditor();
+    void NotesUpdateStatus();
+    void SetNoteOpen(bool open);
+    bool vstNotesFocusChanging(TNode* oldNode, TNode* newNode);
+    void vstNotesFocusChanged(TNode* node);
+    // The note's stored document from the editor (no change: untouched).
+    void CommitNote(TNode* node);
+    // Something was changed in the notes since they were read.
+    void NotesChanged();
+
+    TNotesDocument Notes;
+    TNodeTree<TNoteData>& vstNotes = Notes.Tree;
+    QString& NotesFileName = NotesFilePath;
+    qint32& NoteIDCounter = Notes.NoteIDCounter;
+    int& NotesFolderCount = Notes.NotesFolderCount;
+    int& NotesNoteCount = Notes.NotesNoteCount;
+    bool NoteOpen = false;       // the editor holds the focused note's document
+    bool NotesLoading = false;   // the tree's focus events do nothing
+    bool CompressNotes = true;   // notes are stored compressed
+    bool NoteChangeLock = false; // edits start no link scan
+    QString NoteDefaultFontName = QStringLiteral("Verdana");
+    int NoteDefaultFontSize = 8;
+    qint32 NoteDefaultFontColor = 0;
+    quint32 NoteDefaultFontStyle = 0;
+    qint32 NewNoteColor = 0xFFFFFF;
+    // How the notes file read at start went: a file that was not read whole
+    // is not written over without the user agreeing.
+    TNotesReadReport NotesReadReport;
+    bool NotesModified = false;  // changed since read
+    bool NotesBackupDone = false; // the file of the session's start is kept beside it
+    TNode* ShownNote = nullptr;  // the note whose document the editor shows
+
+    QTreeView* vstNotesView = nullptr;
+    TNodeTreeModel* vstNotesModel = nullptr;
+    TNotesEditor* rve = nullptr;
+    QLabel* NotesInfoLine = nullptr; // why the shown note cannot be edited
+    QToolBar* NotesTreeToolbar = nullptr;
+    QToolBar* NotesEditorToolbar = nullptr;
+    QMenu* vstNotesPopupMenu = nullptr;
+    QMenu* rvePopupMenu = nullptr;
+
+    // ---- Notes tree and editor commands (notes/ui/BookmarksFormNotesCommands.cpp)
+    void ConnectNotesCommands();
+    QString vstNotesGetText(TNode* node) const;
+    int vstNotesGetImageIndex(TNode* node, TImageKind kind) const;
+    void vstNotesNewText(TNode* node, const QString& text);
+    void vstNotesCollapsed(TNode* node);
+    bool vstNotesDragOver(TNodeTreeBase* source, TNode* target, TDropMode mode);
+    void vstNotesDragDrop(TNodeTreeBase* source, TNode* target, TDropMode mode);
+    void TBItem440Click(int tag); // "Add a new folder" (1), "New sub folder" (0)
+    void TBItem442Click();        // "Add a new note"
+    void TBItem443Click();        // "Rename"
+    void TBItem444Click();        // "Delete"
+    void TBItem445Click();        // "Move up"
+    void TBItem446Click();        // "Move dn"
+    void TBItem447Click();        // "Current Date"
+    void TBSubmenuItem37Click();  // "Insert Divider Line"
+    void TBItem463Click(int tag); // a divider width, 1..5
+    void TBItem450Click();        // "Clear All"
+    void TBItem452Click();        // "Delete" (editor)
+    void TBItem455Click();        // "Undo"
+    void TBItem456Click();        // "Redo"
+    void TBItem536Click();        // "Word Wrapping"
+    void TBItem537Click();        // "Copy Link Location"
+    void rvePaste(const QMimeData* data);
+    void ApplyNotesWordWrap();
+    // Puts a picture from a file's bytes at the caret; false, with a
+    // message, when the bytes are not a picture.
+    bool InsertNotePicture(const QByteArray& bytes, const QString& source);
+    int DividerWidth = 2; // the width "Insert Divider Line" inserts
+
+    // ---- Links in notes (notes/ui/BookmarksFormNotesLinks.cpp)
+    void rveChange();
+    void Timer2Timer();
+    void AutoLinkNoteUrls();
+    // The target of the link at a shown position; empty when none.
+    QString NoteLinkTarget(int position) const;
+    bool rveJump(int position);
+    void rveRVDblClick(int position);
+    QTimer* Timer2 = nullptr; // one shot, 1000 ms: the link scan after an edit
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -242,6 +242,7 @@ TFrameState TBookmarksForm::FrameState() const {
     }
     state.LivePageCount = LivePageCount;
     state.Modified = Modified;
+    state.NoteOpen = NoteOpen;
     const QString paths[] = {IE_AppPath, Netscape_AppPath, Opera_AppPath, Custom_AppPath};
     for (size_t i = 0; i < state.ExternalBrowserFound.size(); ++i)
         state.ExternalBrowserFound[i] = !paths[i].isEmpty() && QFileInfo(paths[i]).isFile();

@@ -50,6 +50,8 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     CreateMenus();
     ConnectTrees();
     ConnectBrowser();
+    ConnectNotes();
+    ConnectQuickLinks();
     CreateTrayIcon();
     FormCreate();
 }
@@ -101,6 +103,10 @@ void TBookmarksForm::FormCreate() {
 
     LoadSettings();
     ApplyBrowserSettings();
+    ApplyNotesWordWrap();
+    // The notes: the file when it can be read, else the default tree.
+    if (!LoadNotesFile(NotesFileName)) CreateDefaultNotes();
+    NotesModified = false;
     RegisterAddURLHotKey();
 
     // The bookmark file: the one named on the command line, else the last
@@ -149,6 +155,7 @@ void TBookmarksForm::showEvent(QShowEvent* event) {
 void TBookmarksForm::FormShow() {
     if (FirstShowDone) return;
     FirstShowDone = true;
+    RebuildQuickLinksToolbar();
     ApplyViewLayout();
     if (OrvelleBrowserShown) OpenFirstBrowserPage();
     if (TNode* focused = vst.FocusedNode()) vst.ScrollIntoView(focused, true);
@@ -160,6 +167,8 @@ void TBookmarksForm::WMShowTips() {
 }
 
 bool TBookmarksForm::FormCloseQuery() {
+    // The notes are saved without asking, whatever the answer below.
+    SaveNotesFile(NotesFileName);
     StoreFocusedFolderURLs();
     if (Modified) {
         bool declined = false;
@@ -258,6 +267,7 @@ void TBookmarksForm::CommitDataRequest(QSessionManager& manager) {
 }
 
 void TBookmarksForm::WMEndSession(bool mayAsk) {
+    SaveNotesFile(NotesFileName);
     StoreFocusedFolderURLs();
     if (!Modified) return;
     if (SaveFileOnExit) {
