@@ -53,11 +53,18 @@ qint64 RssKiB() {
     return TreeRssKiB(QCoreApplication::applicationPid());
 }
 
+// One turn of an event loop, deferred deletes included, as the program's
+// own loop runs them.
+void Turn() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void Spin(int ms) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Turn();
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
@@ -65,7 +72,7 @@ bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
     clock.start();
     while (!done()) {
         if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Turn();
     }
     return true;
 }
@@ -255,18 +262,25 @@ void BM_LongestStall20(benchmark::State& state) {
         double bareMs = 0, ownMs = 0;
         {
             TBare bare;
+            bare.Open(0); // the engine's first page starts its processes
+            WaitFor([&] { return bare.Finished >= 1; });
             TStallMeter meter;
-            for (int i = 0; i < Pages; ++i)
-                bare.Open(i);
-            WaitFor([&] { return bare.Finished >= Pages; });
+            // One page a turn, as a user opens them.
+            for (int i = 1; i <= Pages; ++i)
+                QTimer::singleShot(i * 40, [&bare, i] { bare.Open(i); });
+            WaitFor([&] { return bare.Finished >= Pages + 1; });
             bareMs = double(meter.Longest);
         }
         {
             TOrvelle own;
             TStallMeter meter;
-            for (int i = 0; i < Pages; ++i)
-                own.Open(i);
-            WaitFor([&] { return own.AllLoaded(); });
+            int opened = 0;
+            for (int i = 1; i <= Pages; ++i)
+                QTimer::singleShot(i * 40, [&own, &opened, i] {
+                    own.Open(i);
+                    ++opened;
+                });
+            WaitFor([&] { return opened == Pages && own.AllLoaded(); });
             ownMs = double(meter.Longest);
         }
         state.SetIterationTime(ownMs / 1000.0);

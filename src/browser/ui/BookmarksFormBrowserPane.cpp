@@ -129,7 +129,6 @@ void TBookmarksForm::ConnectBrowser() {
     UsersURL->completer()->setCompletionMode(QCompleter::PopupCompletion);
     AddressToolbar->addWidget(UsersURL);
     connect(UsersURL->lineEdit(), &QLineEdit::returnPressed, this, &TBookmarksForm::BrowserGoClick);
-    connect(UsersURL, &QComboBox::activated, this, [this](int) { BrowserGoClick(); });
     AddressToolbar->addAction(connectCommand(QStringLiteral("BrowserGoButton"), QStringLiteral("Go"),
                                              [this] { BrowserGoClick(); }));
     AddressToolbar->addAction(connectCommand(QStringLiteral("EditURLHistoryList1"),
