@@ -537,6 +537,11 @@ public:
 
     // Tab bar (browser/ui/BookmarksFormPageTabs.cpp)
     void RebuildPageTabs();
+    // Page events ask for a rebuild here: one rebuild and one status
+    // refresh follow on the next turn of the event loop, however many pages
+    // reported in between.
+    void QueueTabRebuild();
+    bool TabRebuildQueued = false;
     void BrowserPagesToolbarResize();
     void PageTabClick(int index);
     void Timer3Timer();
