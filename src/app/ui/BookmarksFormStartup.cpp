@@ -49,7 +49,9 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     CreateWidgets();
     CreateMenus();
     ConnectTrees();
+    ConnectBrowser();
     ConnectNotes();
+    ConnectQuickLinks();
     CreateTrayIcon();
     FormCreate();
 }
@@ -100,6 +102,7 @@ void TBookmarksForm::FormCreate() {
                    });
 
     LoadSettings();
+    ApplyBrowserSettings();
     ApplyNotesWordWrap();
     // The notes: the file when it can be read, else the default tree.
     if (!LoadNotesFile(NotesFileName)) CreateDefaultNotes();
@@ -152,7 +155,9 @@ void TBookmarksForm::showEvent(QShowEvent* event) {
 void TBookmarksForm::FormShow() {
     if (FirstShowDone) return;
     FirstShowDone = true;
+    RebuildQuickLinksToolbar();
     ApplyViewLayout();
+    if (OrvelleBrowserShown) OpenFirstBrowserPage();
     if (TNode* focused = vst.FocusedNode()) vst.ScrollIntoView(focused, true);
     if (ShowAppTipsOnStartup) QMetaObject::invokeMethod(this, "WMShowTips", Qt::QueuedConnection);
 }
@@ -208,6 +213,7 @@ void TBookmarksForm::FormClose() {
 
 void TBookmarksForm::FormDestroy() {
     Closing = true;
+    ReleaseAllBrowserPages();
     if (UseAddURL_hotkey) HotKeys->Unregister(1);
     // The look belongs to the window: the application's own comes back.
     if (TeThemeEngine1->HasTheme()) TeThemeEngine1->SetThemeIndex(-1);
