@@ -17,11 +17,13 @@ void TBookmarksForm::LoadSettings() {
     ExternalBrowserPaths() = TExternalBrowserPaths{IE_AppPath, Netscape_AppPath, Opera_AppPath};
     ApplyFrameSettings();
     ApplyURLListSettings();
+    ApplySearchSettings();
 }
 
 void TBookmarksForm::SaveSettings() {
     CaptureFrameSettings();
     CaptureURLListSettings();
+    CaptureSearchSettings();
     LastOpenFileName = CurrentFileName;
     QString error;
     if (!AppSettings::SaveSettings(TSettingsStore::Instance(), *this, &error))

@@ -29,6 +29,8 @@ void TBookmarksForm::ConnectTrees() {
     ConnectFolderTree();
 
     ConnectURLList();
+    ConnectSearch();
+    ConnectImports();
 }
 
 TNode* TBookmarksForm::AddURLRow(TURLData record) {
