@@ -1,6 +1,7 @@
 #include "BookmarkRecords.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {

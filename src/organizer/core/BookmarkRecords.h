@@ -10,6 +10,7 @@
 // the capacity when stored.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <array>
 
 namespace BookmarkRecord {

@@ -132,6 +132,14 @@ bool TReader::NextInPlace(const char*& record, QByteArrayView& description) {
     return true;
 }
 
+bool TReader::NextSiteURL(QByteArrayView& url) {
+    const char* record = nullptr;
+    QByteArrayView description;
+    if (!NextInPlace(record, description)) return false;
+    url = StoredSiteURL(record);
+    return true;
+}
+
 bool Decode(const QByteArray& stream, std::vector<TURLData>& rows, QString* error) {
     std::vector<TURLData> read;
     TReader reader(stream);

@@ -35,6 +35,10 @@ public:
     // its description and three blocks; without, those are left empty). False at
     // the end or on damage (see Error()).
     bool Next(TURLData& row, bool blocks = true);
+    // Steps over the next entry like Skip, and views its stored SiteURL in
+    // place; the view lives as long as the stream (or until the next call
+    // for an entry cut short by the end).
+    bool NextSiteURL(QByteArrayView& url);
     // Steps over the next entry, checking its lengths only.
     bool Skip() { return Step(nullptr, false); }
     // Steps to the next entry and shows its stored record and description
@@ -49,6 +53,7 @@ private:
     bool Step(TURLData* row, bool blocks);
     bool ReadBlock(QByteArray* out, bool isDescription, const char* what, QByteArrayView* view = nullptr);
     const QByteArray Stream; // shares the caller's bytes
+    char Padded[BookmarkRecord::URLRecordSize]; // a last record cut short, padded with zeros
     qsizetype Pos = 0;
     int Count = 0;
     bool Failed = false;
