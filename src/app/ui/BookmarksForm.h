@@ -459,6 +459,12 @@ public:
     // What could not come whole, for the closing message; empty when all did.
     static QString ImportReport(const Imports::TImportCounts& counts, const Imports::TOutlineImportResult& imported);
 
+    // ---- link checker, duplicates, publishing (organizer/ui/BookmarksFormTools.cpp)
+    void ConnectOrganizerTools();
+    void TBItem395Click(); // "Check and Verify URLs"
+    void TBItem390Click(); // "Show Duplicate URLs..."
+    void TBItem429Click(); // "Publish Bookmarks to HTML"
+
     // =====================================================================
     // Subsystem 3: built-in browser and web tools
     // =====================================================================

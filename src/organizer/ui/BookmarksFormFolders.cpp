@@ -31,6 +31,7 @@ void TBookmarksForm::ConnectTrees() {
     ConnectURLList();
     ConnectSearch();
     ConnectImports();
+    ConnectOrganizerTools();
 }
 
 TNode* TBookmarksForm::AddURLRow(TURLData record) {
