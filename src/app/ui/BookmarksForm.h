@@ -15,6 +15,7 @@
 #include "notes/core/NotesFile.h"
 #include "organizer/core/BookmarkFile.h"
 #include "organizer/core/ThumbnailCache.h"
+#include "organizer/core/URLListRows.h"
 #include "platform/NodeTree.h"
 #include "browser/ui/WBData.h"
 
@@ -32,7 +33,19 @@
 #include <functional>
 #include <memory>
 
+namespace Imports {
+enum class TImportSource;
+struct TImportCounts;
+struct TOutlineImportResult;
+} // namespace Imports
+
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
 class QFileDialog;
 class QLabel;
 class QMenu;
@@ -393,6 +406,10 @@ public:
     bool vdtFocusChanging(TNode* oldNode, TNode* newNode);
     void vdtChange(TNode* node);
     void vdtHeaderClick(int column);
+    // The drawing, texts, sorting and header of a list of bookmark rows, as
+    // the URL list and the search results show them.
+    void BindURLRows(TURLTree& list, TNodeTreeModel* model, TURLListView* view, TThumbnailCache* thumbnails);
+    void URLRowsHeaderClick(TURLTree& list, QTreeView* view, int column);
     bool vdtDragOver(TNodeTreeBase* source, TNode* target, TDropMode mode);
     void vdtDragDrop(TNodeTreeBase* source, TNode* target, TDropMode mode);
     void TBItem5Click();             // "Co&llapse all comments and images"
@@ -494,6 +511,68 @@ public:
     void vstSaveNode(TNode* node, QByteArray& out);
     void vstLoadNode(TNode* node, const QByteArray& bytes);
     QByteArray CutClipboardData; // what the last cut put on the clipboard
+    // ---- search (organizer/ui/BookmarksFormSearch.cpp)
+    // The quick-search bar over the URL list and the Search tab with its
+    // result list vdtSearch.
+    void ConnectSearch();
+    void ApplySearchSettings();   // history and bar from the settings fields
+    void CaptureSearchSettings(); // and back
+    void MMButton16Click();       // "&Find first matching Bookmark"
+    void MMButton18Click();       // "Find &next matching Bookmark"
+    void RzComboBox1Change();     // the quick-search text changed
+    void Searchfortext1Click();   // "&Search Bookmarks"
+    void TBItem7Click();          // "Show &Search/Find bar"
+    void MMButton1Click();        // "Clear the search and search history"
+    void FindButtonClick();       // "Find"
+    void TBXItem1Click();         // "Options"
+    void TBXItem2Click();         // "Locate"
+    void TBXItem3Click();         // "Launch Site"
+    void TBXItem4Click();         // "Clear"
+    void MMButton14Click();       // "Choose folder"
+    void rbSpecificFolderClick(); // either scope button
+    void vdtSearchChange();
+    // Focuses the folder (its rows load) and selects the row matching the
+    // quick search in it from the first; false when no row matches.
+    bool QuickSearchInFolder(TNode* folder, const QByteArray& text);
+    void SelectQuickSearchRow(TNode* row, bool expand);
+    QByteArray QuickSearchText() const; // the bar's text, trimmed, in the code page
+
+    QWidget* QuickSearchURLsPanel = nullptr;
+    QComboBox* RzComboBox1 = nullptr; // "Bookmark Search", history newest first
+    QWidget* Panel2 = nullptr;        // the Search tab's options
+    QComboBox* UsersFindText = nullptr;
+    QRadioButton* rbExactPhrase = nullptr;
+    QRadioButton* rbAllWords = nullptr;
+    QRadioButton* rbAnyWords = nullptr;
+    QCheckBox* cbCaseSensitive = nullptr;
+    QRadioButton* rbAllFolders = nullptr;
+    QRadioButton* rbSpecificFolder = nullptr;
+    QLineEdit* eb_ItemFolder = nullptr; // the chosen folder's name; its ID in SearchFolderID
+    qint32 SearchFolderID = -1;         // the edit's tag: -1 none
+    QToolButton* MMButton14 = nullptr;  // "Choose folder"
+    QListWidget* CheckListBox1 = nullptr;
+    QPushButton* FindButton = nullptr;
+    TURLTree vdtSearch; // copies of matching bookmarks, each with one detail row
+    TURLListView* vdtSearchView = nullptr;
+    TNodeTreeModel* vdtSearchModel = nullptr;
+    TThumbnailCache SearchThumbnails;
+
+    // ---- imports (organizer/ui/BookmarksFormImports.cpp)
+    void ConnectImports();
+    void TBItem14Click(); // "Microsoft &Internet Explorer"
+    void TBItem8Click();  // "&Netscape / Mozilla"
+    void TBItem15Click(); // "&Opera"
+    void ImportBookmarks(Imports::TImportSource source);
+    // The file (or, for Favorites, the folder) to import; empty on Cancel.
+    QString ChooseImportSource(Imports::TImportSource source);
+    // What could not come whole, for the closing message; empty when all did.
+    static QString ImportReport(const Imports::TImportCounts& counts, const Imports::TOutlineImportResult& imported);
+
+    // ---- link checker, duplicates, publishing (organizer/ui/BookmarksFormTools.cpp)
+    void ConnectOrganizerTools();
+    void TBItem395Click(); // "Check and Verify URLs"
+    void TBItem390Click(); // "Show Duplicate URLs..."
+    void TBItem429Click(); // "Publish Bookmarks to HTML"
 
     // =====================================================================
     // Subsystem 3: built-in browser and web tools

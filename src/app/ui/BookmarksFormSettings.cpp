@@ -17,11 +17,13 @@ void TBookmarksForm::LoadSettings() {
     ExternalBrowserPaths() = TExternalBrowserPaths{IE_AppPath, Netscape_AppPath, Opera_AppPath};
     ApplyFrameSettings();
     ApplyURLListSettings();
+    ApplySearchSettings();
 }
 
 TResult<> TBookmarksForm::WriteSettings() {
     CaptureFrameSettings();
     CaptureURLListSettings();
+    CaptureSearchSettings();
     LastOpenFileName = CurrentFileName;
     return AppSettings::SaveSettings(TSettingsStore::Instance(), *this);
 }

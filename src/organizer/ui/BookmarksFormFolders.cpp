@@ -34,6 +34,9 @@ void TBookmarksForm::ConnectTrees() {
     ConnectFileCommands();
     ConnectListCommands();
     ConnectFolderClipboard();
+    ConnectSearch();
+    ConnectImports();
+    ConnectOrganizerTools();
 }
 
 TNode* TBookmarksForm::AddURLRow(TURLData record) {

@@ -1,7 +1,6 @@
 #include "LinkCheckForm.h"
 
-#include "app/core/WindowPlacement.h"
-#include "platform/SettingsStore.h"
+#include "browser/ui/WindowPlacementUi.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -52,7 +51,8 @@ TLinkCheckForm::TLinkCheckForm(TURLTree& list, QWidget* parent) : QDialog(parent
 }
 
 TLinkCheckForm::~TLinkCheckForm() {
-    // However the dialog goes, nothing that is still running may answer.
+    // However the dialog goes, nothing still running may answer later.
+    disconnect(&Checker, nullptr, this, nullptr);
     Checker.Stop();
 }
 
@@ -60,8 +60,7 @@ void TLinkCheckForm::FormShow() {
     Checker.FillFromSelection(List);
     vstURLs->clear();
     for (int row = 0; row < int(Checker.Rows().size()); ++row) {
-        auto* item = new QTreeWidgetItem(vstURLs);
-        Q_UNUSED(item);
+        new QTreeWidgetItem(vstURLs);
         ShowRow(row);
     }
 }
@@ -71,13 +70,9 @@ void TLinkCheckForm::ShowRow(int row) {
     if (!item) return;
     for (int column = 0; column < LinkCheckColumnCount; ++column)
         item->setText(column, Checker.ColumnText(row, column));
-    // A row that answered badly stands out, as in the URL list.
+    // A checked row that did not answer 200 stands out, as in the URL list.
     const qint32 code = Checker.Rows()[size_t(row)].StatusCode;
-    const bool failed = !item->text(lccStatus).isEmpty() && code != 200 &&
-                        item->text(lccStatus) != QLatin1String("Waiting") &&
-                        item->text(lccStatus) != QLatin1String("Connecting") &&
-                        item->text(lccStatus) != QLatin1String("Request sent") &&
-                        item->text(lccStatus) != QLatin1String("Redirecting");
+    const bool failed = code != 0 && code != 200;
     for (int column = 0; column < LinkCheckColumnCount; ++column)
         item->setForeground(column, failed ? QBrush(Qt::red) : QBrush());
 }
@@ -86,7 +81,7 @@ void TLinkCheckForm::ShowCounts(int requested, int completed) {
     ProgressBar1->setMaximum(std::max(requested, 1));
     ProgressBar1->setValue(completed);
     MFButton2->setEnabled(completed < requested);
-    MFButton1->setEnabled(!(completed < requested));
+    MFButton1->setEnabled(completed >= requested);
 }
 
 void TLinkCheckForm::MFButton1Click() {
@@ -109,25 +104,11 @@ void TLinkCheckForm::done(int result) {
 }
 
 void TLinkCheckForm::LoadPlacement() {
-    const TWindowPlacement placement =
-        ReadWindowPlacement(TSettingsStore::Instance(), QString::fromLatin1(LinkCheck::SettingsKey));
-    if (placement.ShowMaximized()) {
-        setWindowState(windowState() | Qt::WindowMaximized);
-        return;
-    }
-    QRect bounds = geometry();
-    if (placement.Left) bounds.moveLeft(*placement.Left);
-    if (placement.Top) bounds.moveTop(*placement.Top);
-    if (placement.Width) bounds.setWidth(*placement.Width);
-    if (placement.Height) bounds.setHeight(*placement.Height);
-    setGeometry(bounds);
+    ApplyWindowPlacement(this, QString::fromLatin1(LinkCheck::SettingsKey));
 }
 
 void TLinkCheckForm::SavePlacement() {
     if (PlacementSaved) return;
     PlacementSaved = true;
-    const QRect bounds = geometry();
-    WriteWindowPlacement(TSettingsStore::Instance(), QString::fromLatin1(LinkCheck::SettingsKey),
-                         TPlacementNames::pnPlain, isMaximized(), bounds.top(), bounds.left(), bounds.width(),
-                         bounds.height());
+    StoreWindowPlacement(this, QString::fromLatin1(LinkCheck::SettingsKey));
 }
