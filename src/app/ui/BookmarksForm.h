@@ -12,6 +12,7 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/FrameLogic.h"
+#include "browser/core/CommonPhrases.h"
 #include "organizer/core/BookmarkFile.h"
 #include "organizer/core/ThumbnailCache.h"
 #include "platform/NodeTree.h"
@@ -397,6 +398,22 @@ public:
     void QuickLinksToolbarDragDrop(const QMimeData& data, QObject* source, const QPoint& pos);
     // The link button under a point of the bar; -1 for none.
     int QuickLinkButtonAt(const QPoint& pos) const;
+
+    // ---- Common phrases (browser/ui/BookmarksFormPhrases.cpp)
+    void ConnectCommonPhrases(); // the Tools menu's "Common Phrases"; the table read
+    // Refills PhraseTable from the file; false (table kept, reason shown)
+    // when the file could not be read whole.
+    bool LoadCommonPhrases();
+    // Writes the table; a file that was not read whole is only written over
+    // when the user agrees. False when nothing was written.
+    bool SaveCommonPhrases();
+    // A text captured from a page becomes a phrase, and the file is written.
+    void AddCommonPhrase(const QString& text);
+    void TBItem396Click(); // "Common Phrases"
+
+    TPhraseTable PhraseTable;
+    bool PhrasesBackedUp = false;    // the file as it was is kept as ".bak" this session
+    bool PhrasesFileDamaged = false; // the file could not be read whole
 
     // =====================================================================
     // Subsystem 4: notes

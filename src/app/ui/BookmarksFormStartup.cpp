@@ -50,6 +50,7 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     CreateMenus();
     ConnectTrees();
     ConnectQuickLinks();
+    ConnectCommonPhrases();
     CreateTrayIcon();
     FormCreate();
 }
