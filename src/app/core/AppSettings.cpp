@@ -145,6 +145,7 @@ std::vector<TSettingDecl> BuildSettingDecls() {
         B("LoadPagesInBackground", &T::LoadPagesInBackground, false),
         B("ShowBrowserScriptErrors", &T::ShowBrowserScriptErrors, false),
         S("LastSaveImagePath", &T::LastSaveImagePath, ""),
+        S("BrowserHomePage", &T::BrowserHomePage, "about:blank"),
         B("OrvelleBrowserShown", &T::OrvelleBrowserShown, false),
         I("PopupNewPageMode", &T::PopupNewPageMode, 0, 0, 2),
         B("QuickSearchURLsPanel.visible", &T::QuickSearchURLsPanelVisible, true),

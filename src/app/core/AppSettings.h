@@ -207,6 +207,8 @@ struct TAppSettings {
     qint32 PopupNewPageMode;
     qint32 PlaceNewQuickLinksOnStart;
     QString LastSaveImagePath;
+    // The built-in browser's home page: the desktop has no system-wide one.
+    QString BrowserHomePage;
     bool NotesWordWrapping;
 
     // Layouts and lists.

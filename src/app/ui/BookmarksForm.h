@@ -13,14 +13,19 @@
 #include "app/core/AppSettings.h"
 #include "app/core/FrameLogic.h"
 #include "browser/core/CommonPhrases.h"
+#include "notes/core/NotesFile.h"
 #include "organizer/core/BookmarkFile.h"
 #include "organizer/core/ThumbnailCache.h"
 #include "platform/NodeTree.h"
+#include "browser/ui/WBData.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QPixmap>
+#include <QPoint>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -44,9 +49,17 @@ class TExSplitter;
 class TFolderTreeDelegate;
 class TGlobalHotKey;
 class TNodeTreeModel;
+class TNotesEditor;
 class TThemeEngine;
 class QUrl;
 class TDetailsBrowser;
+class QComboBox;
+class QDialog;
+class QIcon;
+class QLineEdit;
+class QWebEnginePage;
+class QWebEngineProfile;
+class TWebView;
 class TURLListView;
 
 class TBookmarksForm : public QMainWindow, public TAppSettings {
@@ -377,9 +390,132 @@ public:
     // Subsystem 3: built-in browser and web tools
     // =====================================================================
 
-    // Opens an address: in the organizer alone it goes to the external
-    // browsers (app/ui/BookmarksFormOpenURL.cpp).
+    // ---- Built-in browser: pages, tabs, events, address box, page menu
+    // (browser/ui/BookmarksForm*.cpp). Pages are TWBData records in
+    // BrowserPageList; a list index names a page everywhere (tabs, menus).
+    void ConnectBrowser(); // builds the browser pane and connects its commands
+    void ApplyBrowserSettings(); // after reading the settings: check marks, history
+
+    // Pages (browser/ui/BookmarksFormPages.cpp)
+    TWebView* NewBrowserPage(const QString& address, bool inBackground);
+    TWebView* ActiveBrowser();
+    int ActivePageIndex(); // -1 without an active page
+    void ShowBrowserPage(int index);
+    bool AnyPageBusy() const;
+    int NextLivePageIndex(int index) const;
+    void ClosePage(int index);     // the close steps, for a page that may close
+    void CloseOtherPages(int keep);
+    void ReleaseBrowserPage(TWebView* control);
+    void ReleaseAllBrowserPages(); // at destruction: every record, last to first
+    void OpenFirstBrowserPage();   // the first show, or the pane opened with no page yet
+    void DuplicatePageClick(int index); // "Duplicate This Page"
+    void ClosePageClick(int index);     // "Close This Page"
+    void CloseOtherPagesClick(int index); // "Close All Other Pages" (tab menu)
+    void NewBlankPageClick();   // "New Blank Page"
+    void NewHomePageClick();    // "New Home Page"
+    void DuplicateCurrentPageClick(); // "Duplicate Current Page"
+    void CloseCurrentPageClick();     // "Close Current Page"
+    void CloseAllOtherPagesClick();   // "Close All Other Pages"
+    void NextTabPageClick(int step);  // "Next Tab Page" (+1), "Previous Tab Page" (-1)
+    void AfterActivePageChanged();    // address box, its icon, status
+    QList<bool> LivePages() const;
+
+    QList<TWBData> BrowserPageList;
+    int LivePageCount = 0;        // the live pages found by the last tab rebuild
+    bool MakingPage = false;      // a new page is being made: no tab rebuild
+    QWebEngineProfile* BrowserProfile = nullptr; // every page's; freed after the last page
+    QWidget* PagePanel = nullptr; // the pages lie on top of each other here
+
+    // Tab bar (browser/ui/BookmarksFormPageTabs.cpp)
+    void RebuildPageTabs();
+    void BrowserPagesToolbarResize();
+    void PageTabClick(int index);
+    void Timer3Timer();
+    void ShowPageIconsClick(); // "Show Page Icon"
+    QMenu* PageTabMenu(int index); // a tab's drop-down menu
+    bool BrowserPagesToolbarDragOver(const QMimeData& data) const;
+    void BrowserPagesToolbarDragDrop(int tabIndex); // -1: not over a tab
+    int CaptionBudget() const;
+    QIcon CachedSiteIcon(const QString& address); // an empty icon when none is cached
+
+    QToolBar* BrowserPagesToolbar = nullptr; // "Browser Pages Toolbar"
+    QTimer* Timer3 = nullptr;                // busy frames of loading tabs, 100 ms
+    QList<QIcon> BusyFrames;                 // five frames
+    QObject* BrowserEvents = nullptr;        // resizes, tab right clicks and drops of the pane
+
+    // Events and navigation (browser/ui/BookmarksFormPageEvents.cpp)
+    // Opens an address: the active page (or a new one) while the browser
+    // pane is open, otherwise the external browsers.
     void OpenURL(const QString& address);
+    void ConnectPageEvents(TWebView* control);
+    bool WBBeforeNavigate2(TWebView* sender, const QUrl& url);
+    void WBNavigateComplete2(TWebView* sender, const QUrl& url);
+    void WBDocumentComplete(TWebView* sender, bool ok);
+    QWebEnginePage* WBNewWindow2(TWebView* sender);
+    void WBProgressChange(TWebView* sender, int progress);
+    void WBStatusTextChange(TWebView* sender, const QString& text);
+    void WBTitleChange(TWebView* sender, const QString& title);
+    void WBScriptError(TWebView* sender, const QString& message, int line, const QString& source);
+    void WBIconChanged(TWebView* sender, const QIcon& icon);
+    void BrowserHomeButtonClick(); // "Home"
+    void BrowserBackClick();       // "Back"
+    void BrowserForwardClick();    // "Forward"
+    void BrowserRefreshClick();    // "Refresh"
+    void BrowserStopClick();       // "Stop"
+    void SetPopupMode(int mode);   // the three "Pop Up Windows" items
+    void DownloadOptionClick();    // a "Document Download Settings" item
+    void ApplyDownloadOptions(TWebView* control);
+    void TextSizeClick(int size);  // a "Text Font Size" item
+    void FindTextInWebPageClick(); // "Find Text In Web Page"
+    void FindInPage(const QString& text);
+    void ScrollPageClick(bool bottom); // "Scroll Top", "Bottom"
+    void SavePageClick();              // "Save Current Web Page as..."
+    void PrintPageClick();             // "Print Current Page"
+    // The home page of the built-in browser (the desktop has no system one).
+    QString HomePageAddress() const;
+
+    int BrowserTextSize = 2;       // the checked "Text Font Size" item, 0 to 4
+    QLabel* StatusText = nullptr;  // status panel 2: a page's status text
+    QDialog* FindTextForm = nullptr; // "Web Page Find Text"
+    QLineEdit* FindTextBox = nullptr;
+    // Tests hold Shift this way; the program reads the keyboard.
+    std::function<bool()> ShiftHeld;
+
+    // Address box (browser/ui/BookmarksFormAddressBar.cpp)
+    void BrowserGoClick();
+    void NavigateActivePage(const QString& address);
+    void UpdateAddressBarIcon();
+    void SetAddressText(const QString& address);
+    void UsersURLPopupMenuPopup();
+    void AddressBarDrop(); // bookmarks dropped on the address bar or box
+    void EditURLHistoryClick(); // "Edit URL History List"
+    QStringList AddressHistoryItems() const;
+
+    QToolBar* AddressToolbar = nullptr; // "Address Toolbar"
+    QComboBox* UsersURL = nullptr;      // the address box, its list the history
+    QWidget* PageIconBox = nullptr;     // the site icon beside the address box
+    QPixmap SiteIconPicture;            // what the icon box shows
+    QMenu* UsersURLPopupMenu = nullptr;
+
+    // Page menu (browser/ui/BookmarksFormPageMenu.cpp)
+    struct TContextRequest {
+        int Kind = 0;     // 0 default, 1 image, 2 editable, 4 selection, 5 link
+        QPoint ScreenPoint;
+        QString Link;     // the link under the mouse
+        QString ImageSrc; // the image under the mouse
+        QString ImageFileSize;
+        bool Selection = false;
+    };
+    void WBShowContextMenu(TWebView* sender, const QPoint& screenPoint);
+    void WMShowBrowserMenu(const QPoint& screenPoint);
+    void BrowserPopupMenuPopup();
+    void PasteBookmarkDetailsClick(int tag); // a "Paste Bookmark Details" item
+    void OpenLinkInNewPageClick();           // "Open in New Page"
+    void CopyImageClick();                   // "Copy Image"
+    void SaveImageAsClick();                 // "Save Image as..."
+
+    TContextRequest ContextRequest;
+    QMenu* BrowserPopupMenu = nullptr;
 
     // ---- Quick links (browser/ui/BookmarksFormQuickLinks.cpp)
     void ConnectQuickLinks(); // the commands, the bar's drops and menus
@@ -418,6 +554,97 @@ public:
     // =====================================================================
     // Subsystem 4: notes
     // =====================================================================
+
+    // ---- Notes file and showing a note (notes/ui/BookmarksFormNotes.cpp)
+    // The notes pane: tree, editor, commands; run once from the constructor.
+    void ConnectNotes();
+    bool LoadNotesFile(const QString& path); // true: the file was read whole
+    // Writes every note (the open one committed first). False, with a
+    // message, when it could not be written or the user kept a file that
+    // was not read whole.
+    bool SaveNotesFile(const QString& path);
+    void CreateDefaultNotes();
+    void StoreCurrentNote();
+    void ResetNotesEditor();
+    void NotesUpdateStatus();
+    void SetNoteOpen(bool open);
+    bool vstNotesFocusChanging(TNode* oldNode, TNode* newNode);
+    void vstNotesFocusChanged(TNode* node);
+    // The note's stored document from the editor (no change: untouched).
+    void CommitNote(TNode* node);
+    // Something was changed in the notes since they were read.
+    void NotesChanged();
+
+    TNotesDocument Notes;
+    TNodeTree<TNoteData>& vstNotes = Notes.Tree;
+    QString& NotesFileName = NotesFilePath;
+    qint32& NoteIDCounter = Notes.NoteIDCounter;
+    int& NotesFolderCount = Notes.NotesFolderCount;
+    int& NotesNoteCount = Notes.NotesNoteCount;
+    bool NoteOpen = false;       // the editor holds the focused note's document
+    bool NotesLoading = false;   // the tree's focus events do nothing
+    bool CompressNotes = true;   // notes are stored compressed
+    bool NoteChangeLock = false; // edits start no link scan
+    QString NoteDefaultFontName = QStringLiteral("Verdana");
+    int NoteDefaultFontSize = 8;
+    qint32 NoteDefaultFontColor = 0;
+    quint32 NoteDefaultFontStyle = 0;
+    qint32 NewNoteColor = 0xFFFFFF;
+    // How the notes file read at start went: a file that was not read whole
+    // is not written over without the user agreeing.
+    TNotesReadReport NotesReadReport;
+    bool NotesModified = false;  // changed since read
+    bool NotesBackupDone = false; // the file of the session's start is kept beside it
+    TNode* ShownNote = nullptr;  // the note whose document the editor shows
+
+    QTreeView* vstNotesView = nullptr;
+    TNodeTreeModel* vstNotesModel = nullptr;
+    TNotesEditor* rve = nullptr;
+    QLabel* NotesInfoLine = nullptr; // why the shown note cannot be edited
+    QToolBar* NotesTreeToolbar = nullptr;
+    QToolBar* NotesEditorToolbar = nullptr;
+    QMenu* vstNotesPopupMenu = nullptr;
+    QMenu* rvePopupMenu = nullptr;
+
+    // ---- Notes tree and editor commands (notes/ui/BookmarksFormNotesCommands.cpp)
+    void ConnectNotesCommands();
+    QString vstNotesGetText(TNode* node) const;
+    int vstNotesGetImageIndex(TNode* node, TImageKind kind) const;
+    void vstNotesNewText(TNode* node, const QString& text);
+    void vstNotesCollapsed(TNode* node);
+    bool vstNotesDragOver(TNodeTreeBase* source, TNode* target, TDropMode mode);
+    void vstNotesDragDrop(TNodeTreeBase* source, TNode* target, TDropMode mode);
+    void TBItem440Click(int tag); // "Add a new folder" (1), "New sub folder" (0)
+    void TBItem442Click();        // "Add a new note"
+    void TBItem443Click();        // "Rename"
+    void TBItem444Click();        // "Delete"
+    void TBItem445Click();        // "Move up"
+    void TBItem446Click();        // "Move dn"
+    void TBItem447Click();        // "Current Date"
+    void TBSubmenuItem37Click();  // "Insert Divider Line"
+    void TBItem463Click(int tag); // a divider width, 1..5
+    void TBItem450Click();        // "Clear All"
+    void TBItem452Click();        // "Delete" (editor)
+    void TBItem455Click();        // "Undo"
+    void TBItem456Click();        // "Redo"
+    void TBItem536Click();        // "Word Wrapping"
+    void TBItem537Click();        // "Copy Link Location"
+    void rvePaste(const QMimeData* data);
+    void ApplyNotesWordWrap();
+    // Puts a picture from a file's bytes at the caret; false, with a
+    // message, when the bytes are not a picture.
+    bool InsertNotePicture(const QByteArray& bytes, const QString& source);
+    int DividerWidth = 2; // the width "Insert Divider Line" inserts
+
+    // ---- Links in notes (notes/ui/BookmarksFormNotesLinks.cpp)
+    void rveChange();
+    void Timer2Timer();
+    void AutoLinkNoteUrls();
+    // The target of the link at a shown position; empty when none.
+    QString NoteLinkTarget(int position) const;
+    bool rveJump(int position);
+    void rveRVDblClick(int position);
+    QTimer* Timer2 = nullptr; // one shot, 1000 ms: the link scan after an edit
 
 protected:
     void showEvent(QShowEvent* event) override;

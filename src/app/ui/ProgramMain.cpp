@@ -87,6 +87,8 @@ bool RunStartmodeChoice(TSettingsStore& store, const AppSettings::TStartOptions&
 
 int ProgramMain(int argc, char** argv) {
     // 1. The application object.
+    // The web engine shares its drawing contexts with the window.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     // The pictures live in the ui library's resources, which a static
     // library does not bring in by itself.
