@@ -12,6 +12,7 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/FrameLogic.h"
+#include "browser/core/CommonPhrases.h"
 #include "notes/core/NotesFile.h"
 #include "organizer/core/BookmarkFile.h"
 #include "organizer/core/ThumbnailCache.h"
@@ -739,6 +740,21 @@ public:
     // links), set by the browser once it has pages; run only with an active page.
     std::function<void()> ClearBrowserEngineCache;
     std::function<bool()> HasActiveBrowserPage;
+    // ---- Common phrases (browser/ui/BookmarksFormPhrases.cpp)
+    void ConnectCommonPhrases(); // the Tools menu's "Common Phrases"; the table read
+    // Refills PhraseTable from the file; false (table kept, reason shown)
+    // when the file could not be read whole.
+    bool LoadCommonPhrases();
+    // Writes the table; a file that was not read whole is only written over
+    // when the user agrees. False when nothing was written.
+    bool SaveCommonPhrases();
+    // A text captured from a page becomes a phrase, and the file is written.
+    void AddCommonPhrase(const QString& text);
+    void TBItem396Click(); // "Common Phrases"
+
+    TPhraseTable PhraseTable;
+    bool PhrasesBackedUp = false;    // the file as it was is kept as ".bak" this session
+    bool PhrasesFileDamaged = false; // the file could not be read whole
 
     // =====================================================================
     // Subsystem 4: notes

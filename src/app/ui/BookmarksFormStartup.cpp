@@ -52,6 +52,7 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     ConnectBrowser();
     ConnectNotes();
     ConnectQuickLinks();
+    ConnectCommonPhrases();
     CreateTrayIcon();
     FormCreate();
 }
