@@ -57,6 +57,7 @@ private:
     int Count = 0;
     bool Failed = false;
     QString ErrorText;
+    char Padded[BookmarkRecord::URLRecordSize] = {}; // a record cut short by the end of the stream
 };
 
 // Every entry of stream. False, with the reason in error and rows untouched,
