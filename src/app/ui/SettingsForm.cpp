@@ -82,7 +82,7 @@ TSettingsForm::TSettingsForm(const TAppSettings& settings, QWidget* parent)
     tv->setHeaderHidden(true);
     tv->setColumnCount(1);
     tv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tv->setFixedWidth(170);
+    tv->setFixedWidth(200);
     TitleLabel = new QLabel(QStringLiteral("Settings"));
     QFont titleFont = TitleLabel->font();
     titleFont.setBold(true);

@@ -126,7 +126,8 @@ void TestFolderClipboard::copyPasteSaveReopen() {
     // Saved and read again.
     QBuffer file;
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(WriteBookmarkFile(fixture.Document, file).Ok());
+    const TSaveResult written = WriteBookmarkFile(fixture.Document, file);
+    QVERIFY2(written, qPrintable(written.Error()));
     TLoadResult loaded = LoadBookmarkFileFromBytes(file.data());
     QVERIFY2(loaded.Ok(), qPrintable(loaded.Message));
     TFolderTree& tree = loaded.Document->Folders;
