@@ -32,7 +32,9 @@ void TBookmarksForm::TBItem539Click(int tag) {
     const auto finish = [this, description, tag] {
         QGuiApplication::restoreOverrideCursor();
         if (!PagePropsWindow) {
-            PagePropsWindow = new TPageProps(nullptr);
+            // A window of its own beside the main window, kept above it so a
+            // main window that stays on top does not hide it.
+            PagePropsWindow = new TPageProps(this);
             PagePropsWindow->setAttribute(Qt::WA_DeleteOnClose);
             PagePropsWindow->OpenURL = [this](const QString& address) { OpenURL(address); };
             connect(PagePropsWindow, &QObject::destroyed, this, [this] { PagePropsWindow = nullptr; });
