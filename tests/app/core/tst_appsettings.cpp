@@ -411,7 +411,8 @@ void TestAppSettings::quickLinkRules() {
     store.WriteString(Key, "QL.URL.0", "http://stale.example/");
     QCOMPARE(Loaded(store).QuickLinkList, DefaultQuickLinks());
 
-    // A link without its address is not made; long texts are cut.
+    // A link without its address is not made; a long caption is cut, an
+    // address is kept whole.
     const QString longCaption(300, QChar('c'));
     store.WriteInteger(Key, "QLs.Count", 3);
     store.WriteString(Key, "QL.Name.1", "No address");
@@ -421,7 +422,7 @@ void TestAppSettings::quickLinkRules() {
     QCOMPARE(links.size(), 2);
     QCOMPARE(links[0], (TQuickLinkRecord{"Stale", "http://stale.example/"}));
     QCOMPARE(links[1].Caption, longCaption.left(255));
-    QCOMPARE(links[1].URL.size(), 255);
+    QCOMPARE(links[1].URL.size(), 307);
 
     // Written in list order with their count; items beyond a shorter count
     // stay in the key but are not read.
