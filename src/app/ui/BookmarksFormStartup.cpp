@@ -102,6 +102,7 @@ void TBookmarksForm::FormCreate() {
                        ToolsMenuItemClick(item, ToolPaths,
                                           [](const QString& program) { LaunchProgram(program, QString()); });
                    });
+    ConnectSettingsDialog();
 
     LoadSettings();
     ApplyBrowserSettings();
