@@ -53,6 +53,7 @@ class QMenu;
 class QMimeData;
 class QPoint;
 class QPrinter;
+class TPageProps;
 class QProgressBar;
 class QSessionManager;
 class QSplitter;
@@ -722,6 +723,7 @@ public:
     void EditQuickLinkClick(int tag);   // "Edit This Quick Link"
     void ManageQuickLinkClick();        // "Manage Quick Links"
     void TBItem394Click();              // "Add URL to Quick Links"
+    void BrowserAddToQLClick();         // "Add to Quick Links Toolbar"
     // Drops on the bar: bookmark rows of the URL list, or an address from
     // another program. pos is in the bar's coordinates.
     bool QuickLinksToolbarDragOver(const QMimeData& data, QObject* source);
@@ -750,7 +752,17 @@ public:
     bool SaveCommonPhrases();
     // A text captured from a page becomes a phrase, and the file is written.
     void AddCommonPhrase(const QString& text);
-    void TBItem396Click(); // "Common Phrases"
+    void TBItem396Click(); // "Common Phrases", and "Add / Edit Common Phrases" of the page menu
+    void TBItem408Click(); // "Copy to Common Phrases": the page's selected text
+    void TBItem411Click(int tag); // a phrase of "Paste Common Phrase": into the page's focused field
+    void PasteCommonPhrasePopup(); // fills "Paste Common Phrase" with the phrases
+
+    // ---- Page properties (browser/ui/BookmarksFormPageProps.cpp)
+    void ConnectPageProps();
+    // "Show Page Source" (0), "Show Page Image Links" (1), "Show Page Links"
+    // (2), "Download Linked Files" (3): the window filled from the active page.
+    void TBItem539Click(int tag);
+    TPageProps* PagePropsWindow = nullptr; // the one window; empty until first use and after it closed
 
     TPhraseTable PhraseTable;
     bool PhrasesBackedUp = false;    // the file as it was is kept as ".bak" this session

@@ -53,6 +53,7 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     ConnectNotes();
     ConnectQuickLinks();
     ConnectCommonPhrases();
+    ConnectPageProps();
     CreateTrayIcon();
     FormCreate();
 }

@@ -6,6 +6,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRunner.h"
 #include "browser/ui/CommonPhrasesForm.h"
+#include "browser/ui/WebControl.h"
 #include "platform/AnsiCodec.h"
 
 #include <QAction>
@@ -18,7 +19,47 @@ void TBookmarksForm::ConnectCommonPhrases() {
     connect(phrases, &QAction::triggered, this, &TBookmarksForm::TBItem396Click);
     ToolsMenu->addAction(phrases);
     ToolsMenu->addSeparator();
+    connect(Command(QStringLiteral("TBItem410"), QStringLiteral("Add / Edit Common Phrases")), &QAction::triggered,
+            this, &TBookmarksForm::TBItem396Click);
+    connect(Command(QStringLiteral("CopyToCommonPhrases1"), QStringLiteral("Copy to Common Phrases")),
+            &QAction::triggered, this, &TBookmarksForm::TBItem408Click);
+    QAction* paste = Command(QStringLiteral("PasteCommonPhrase1"), QStringLiteral("Paste Common Phrase"));
+    if (!paste->menu()) paste->setMenu(new QMenu(this));
+    connect(paste->menu(), &QMenu::aboutToShow, this, &TBookmarksForm::PasteCommonPhrasePopup);
+    connect(paste, &QAction::triggered, this, [] {}); // the submenu does the work
     LoadCommonPhrases();
+}
+
+void TBookmarksForm::PasteCommonPhrasePopup() {
+    QMenu* menu = Command(QStringLiteral("PasteCommonPhrase1"))->menu();
+    menu->clear();
+    menu->addAction(Command(QStringLiteral("TBItem410")));
+    menu->addSeparator();
+    for (int i = 0; i < PhraseTable.Count(); ++i) {
+        QAction* item = menu->addAction(AnsiCodec::ToUnicode(PhraseTable.Phrases[i].Name));
+        item->setData(i);
+        connect(item, &QAction::triggered, this, [this, i] { TBItem411Click(i); });
+    }
+}
+
+// The page's selected text, read from the page itself: the clipboard keeps
+// what the user put there.
+void TBookmarksForm::TBItem408Click() {
+    TWebView* page = ActiveBrowser();
+    if (!page) return;
+    page->ReadDocument(psSelectionText, {}, this, [this](const QVariant& value) {
+        const QString text = value.toString();
+        if (!text.isEmpty()) AddCommonPhrase(text);
+    });
+}
+
+// Straight into the focused field, never through the clipboard.
+void TBookmarksForm::TBItem411Click(int tag) {
+    TWebView* page = ActiveBrowser();
+    if (!page) return;
+    const QByteArray text = CommonPhrases::PhraseTextToPaste(PhraseTable, tag);
+    if (text.isEmpty()) return;
+    page->InsertIntoFocusedField(AnsiCodec::ToUnicode(text), this);
 }
 
 bool TBookmarksForm::LoadCommonPhrases() {

@@ -9,6 +9,7 @@
 #include "browser/core/QuickLinks.h"
 #include "browser/core/SiteIcons.h"
 #include "browser/ui/QuickLinksForms.h"
+#include "browser/ui/WebControl.h"
 #include "controls/core/DropData.h"
 #include "organizer/ui/NodeTreeDragModel.h"
 #include "platform/AnsiCodec.h"
@@ -102,6 +103,8 @@ void TBookmarksForm::ConnectQuickLinks() {
         vdtPopupMenu->addSeparator();
         vdtPopupMenu->addAction(add);
     }
+    connect(Command(QStringLiteral("AddToQuickLinksToolbar1"), QStringLiteral("Add to Quick Links Toolbar")),
+            &QAction::triggered, this, &TBookmarksForm::BrowserAddToQLClick);
     QAction* manage = Command(QStringLiteral("ManageQuickLink"), QStringLiteral("Manage Quick Links"));
     connect(manage, &QAction::triggered, this, &TBookmarksForm::ManageQuickLinkClick);
 }
@@ -188,6 +191,19 @@ void TBookmarksForm::TBItem394Click() {
         return;
     }
     AddQuickLink(AnsiCodec::ToUnicode(record->SiteTitle), url);
+    RebuildQuickLinksToolbar();
+}
+
+void TBookmarksForm::BrowserAddToQLClick() {
+    TWebView* page = ActiveBrowser();
+    if (!page) return;
+    const QString url = page->Address();
+    if (url.isEmpty()) return;
+    if (QuickLinks::FindDuplicateURL(QuickLinkList, url) >= 0) {
+        ShowMessageBox(mkError, QuickLinks::DuplicateURLMessage(url), QString());
+        return;
+    }
+    AddQuickLink(page->Title(), url);
     RebuildQuickLinksToolbar();
 }
 

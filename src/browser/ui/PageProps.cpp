@@ -410,7 +410,7 @@ void TPageProps::LoadSettings() {
             if (auto visible = store.ReadBool(Key(), name + ".ListViewColVis." + QString::number(i)))
                 header->setSectionHidden(i, !*visible);
         }
-        if (sort >= 0) header->setSortIndicator(sort, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        header->setSortIndicator(sort, ascending ? Qt::AscendingOrder : Qt::DescendingOrder); // -1: no glyph
     };
     readList(vstImages, "vstImages", ImageSort, ImageAscending);
     readList(vstLinks, "vstLinks", LinkSort, LinkAscending);

@@ -36,7 +36,12 @@ QString PageScriptSource(TPageScript script) {
         return QStringLiteral("var s = window.getSelection();"
                               "return (s && s.rangeCount && !s.isCollapsed) ? 'Text' : 'None';");
     case psSelectionText:
-        return QStringLiteral("var s = window.getSelection(); return s ? s.toString() : '';");
+        // A selection inside a form field is the field's, not the window's.
+        return QStringLiteral("var e = document.activeElement;"
+                              "if (e && (e.tagName == 'TEXTAREA' || e.tagName == 'INPUT') &&"
+                              " typeof e.selectionStart == 'number' && e.selectionEnd > e.selectionStart)"
+                              " return e.value.substring(e.selectionStart, e.selectionEnd);"
+                              "var s = window.getSelection(); return s ? s.toString() : '';");
     case psActiveElement:
         return QStringLiteral(
             "var e = document.activeElement; if (!e) return {Tag: '', Href: '', Editable: false};"

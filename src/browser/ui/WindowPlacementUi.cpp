@@ -12,6 +12,12 @@ void ApplyWindowPlacement(QWidget* window, const QString& subKeyName, TPlacement
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
         return;
     }
+    // Nothing stored: the window keeps the place the desktop gives it.
+    if (!placement.Left && !placement.Top && !placement.Width && !placement.Height) return;
+    if (!placement.Left || !placement.Top) {
+        window->resize(placement.Width.value_or(window->width()), placement.Height.value_or(window->height()));
+        return;
+    }
     QRect bounds = window->geometry();
     if (placement.Left) bounds.moveLeft(*placement.Left);
     if (placement.Top) bounds.moveTop(*placement.Top);

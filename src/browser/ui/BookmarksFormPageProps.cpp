@@ -1,0 +1,77 @@
+// Opening the page-properties window on the active page: its source, images
+// and links are read from the page (each answer later, on this thread), then
+// the window is filled and shown.
+
+#include "app/ui/BookmarksForm.h"
+
+#include "browser/ui/PageProps.h"
+#include "browser/ui/WebControl.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QPointer>
+
+void TBookmarksForm::ConnectPageProps() {
+    const QList<std::pair<const char*, int>> items = {
+        {"PageProperties1", 0}, {"ShowPageSource1", 0}, {"ShowPageImageLinks1", 1},
+        {"ShowPageLinks1", 2},  {"DownloadLinkedFiles1", 3}};
+    for (const auto& [name, tag] : items) {
+        QAction* action = Command(QString::fromLatin1(name));
+        action->setData(tag);
+        connect(action, &QAction::triggered, this, [this, t = tag] { TBItem539Click(t); });
+    }
+}
+
+void TBookmarksForm::TBItem539Click(int tag) {
+    QPointer<TWebView> page = ActiveBrowser();
+    if (!page) return;
+    auto description = std::make_shared<TPageDescription>();
+    description->Title = page->Title();
+    description->URL = page->Address();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto finish = [this, description, tag] {
+        QGuiApplication::restoreOverrideCursor();
+        if (!PagePropsWindow) {
+            // A window of its own beside the main window, kept above it so a
+            // main window that stays on top does not hide it.
+            PagePropsWindow = new TPageProps(this);
+            PagePropsWindow->setAttribute(Qt::WA_DeleteOnClose);
+            PagePropsWindow->OpenURL = [this](const QString& address) { OpenURL(address); };
+            connect(PagePropsWindow, &QObject::destroyed, this, [this] { PagePropsWindow = nullptr; });
+        }
+        PagePropsWindow->setToolTipDuration(ShowHints ? -1 : 0);
+        PagePropsWindow->LoadFromBrowser(*description);
+        PagePropsWindow->ShowTab(tag);
+        PagePropsWindow->show();
+        if (PagePropsWindow->isMinimized()) PagePropsWindow->showNormal();
+        PagePropsWindow->raise();
+        PagePropsWindow->activateWindow();
+    };
+    // Source, then images, then links; a page closed meanwhile answers
+    // nothing, and the cursor comes back.
+    page->page()->toHtml([this, page, description, finish](const QString& html) {
+        if (!page || page->Closed) {
+            QGuiApplication::restoreOverrideCursor();
+            return;
+        }
+        description->Source = html.toUtf8();
+        page->ReadDocument(psImages, {}, this, [this, page, description, finish](const QVariant& images) {
+            for (const QVariant& value : images.toList()) {
+                const QVariantMap image = value.toMap();
+                description->Images.append({image.value("Src").toString(), -1, image.value("Width").toInt(),
+                                            image.value("Height").toInt(), image.value("Alt").toString()});
+            }
+            if (!page || page->Closed) {
+                QGuiApplication::restoreOverrideCursor();
+                return;
+            }
+            page->ReadDocument(psLinks, {}, this, [description, finish](const QVariant& links) {
+                for (const QVariant& value : links.toList()) {
+                    const QVariantMap link = value.toMap();
+                    description->Links.append({link.value("Href").toString(), link.value("Text").toString()});
+                }
+                finish();
+            });
+        });
+    });
+}
