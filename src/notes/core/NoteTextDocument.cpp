@@ -1,4 +1,4 @@
-#include "notes/ui/NoteTextDocument.h"
+#include "notes/core/NoteTextDocument.h"
 
 #include "notes/core/RVFurtherItems.h"
 
