@@ -1,5 +1,8 @@
 #include "notes/core/URLScan.h"
 
+#include <QHash>
+#include <memory>
+
 namespace {
 
 // Address beginnings that make a piece a web address (compared with the
@@ -175,7 +178,26 @@ int NoteLinkStyle(TRVStyleSheet& styles, int styleNo, bool link) {
     return int(styles.TextStyles.size() - 1);
 }
 
-bool ClearAutoLinks(TCustomRVData& document, const TNoteLinkStyleFunc& style) {
+namespace {
+
+// The style function asked once per style and form during one scan: the
+// answer cannot change while the scan runs (styles are only added).
+TNoteLinkStyleFunc Remembered(const TNoteLinkStyleFunc& style) {
+    auto known = std::make_shared<QHash<qint64, int>>();
+    return [style, known](int styleNo, bool link) {
+        const qint64 key = qint64(styleNo) * 2 + (link ? 1 : 0);
+        const auto it = known->constFind(key);
+        if (it != known->cend()) return *it;
+        const int answer = style(styleNo, link);
+        known->insert(key, answer);
+        return answer;
+    };
+}
+
+} // namespace
+
+bool ClearAutoLinks(TCustomRVData& document, const TNoteLinkStyleFunc& givenStyle) {
+    const TNoteLinkStyleFunc style = Remembered(givenStyle);
     bool changed = false;
     bool taggedLink = false;
     for (int i = document.ItemCount() - 1; i >= 0; --i) {
@@ -253,7 +275,8 @@ bool LinkifyTextItem(TCustomRVData& document, int itemNo, bool, const TNoteLinkS
     return changed;
 }
 
-bool DetectLinks(TCustomRVData& document, bool, const TNoteLinkStyleFunc& style) {
+bool DetectLinks(TCustomRVData& document, bool, const TNoteLinkStyleFunc& givenStyle) {
+    const TNoteLinkStyleFunc style = Remembered(givenStyle);
     bool changed = false;
     auto items = TakeAllItems(document);
     // From the last item to the first, as styles are added in that order;
