@@ -863,6 +863,15 @@ public:
     void rveRVDblClick(int position);
     QTimer* Timer2 = nullptr; // one shot, 1000 ms: the link scan after an edit
 
+    // ---- From the browser into the open note (notes/ui/BookmarksFormNotesBrowser.cpp)
+    void ConnectNotesBrowser();
+    void TBItem451Click(); // "Recipients URL"
+    void TBItem457Click(); // "Copy Text Into Current Note"
+    void TBItem384Click(); // "Copy Source HTML Into Current Note"
+    void TBItem514Click(); // "Copy Link Location Into Note"
+    // Text that arrives later goes into the note only while it is still open.
+    void InsertIntoNoteLater(TNode* note, const QString& text);
+
 signals:
     // A setting changed through the settings dialog: its stored name. Panes
     // that keep their own copy of a setting follow it here.

@@ -1,5 +1,8 @@
 #include "notes/core/URLScan.h"
 
+#include <QHash>
+#include <memory>
+
 namespace {
 
 // Address beginnings that make a piece a web address (compared with the
@@ -30,38 +33,55 @@ bool SameForm(const TRVTextItemInfo& a, const TRVTextItemInfo& b) {
     return a.IsUnicode() == b.IsUnicode();
 }
 
+// Every item of the document, in order, taken out of it (the document is
+// left empty; the items go back with AddItem). Taking from the end keeps
+// this linear.
+std::vector<std::unique_ptr<TCustomRVItemInfo>> TakeAllItems(TCustomRVData& document) {
+    std::vector<std::unique_ptr<TCustomRVItemInfo>> items(size_t(document.ItemCount()));
+    for (int i = document.ItemCount() - 1; i >= 0; --i) items[size_t(i)] = document.TakeItem(i);
+    return items;
+}
+
+// Whether the second of two neighbouring items joins the first.
+bool Joins(const TCustomRVData& document, const TCustomRVItemInfo& first, const TCustomRVItemInfo& second) {
+    if (!first.IsText() || !second.IsText() || !second.SameAsPrev()) return false;
+    const auto& a = static_cast<const TRVTextItemInfo&>(first);
+    const auto& b = static_cast<const TRVTextItemInfo&>(second);
+    if (b.Length() == 0 && !b.Checkpoint) return true;
+    if (a.Length() == 0 && !a.Checkpoint && !b.Checkpoint) return true;
+    return a.StyleNo == b.StyleNo && a.Tag == b.Tag && !b.Checkpoint &&
+           !(document.TextStyleOf(a).Protection & rvprConcateProtect);
+}
+
 // Joins neighbouring text items of one paragraph where nothing tells them
-// apart, from the end of the document. True when something was joined.
+// apart: an empty one goes, equal ones become one. True when something was
+// joined.
 bool NormalizeTextItems(TCustomRVData& document) {
     bool changed = false;
-    for (int i = document.ItemCount() - 1; i >= 1; --i) {
-        auto& second = document.Item(i);
-        auto& first = document.Item(i - 1);
-        if (!first.IsText() || !second.IsText() || !second.SameAsPrev()) continue;
-        auto& a = static_cast<TRVTextItemInfo&>(first);
-        auto& b = static_cast<TRVTextItemInfo&>(second);
-        if (b.Length() == 0 && !b.Checkpoint) {
-            document.TakeItem(i);
-            changed = true;
+    auto items = TakeAllItems(document);
+    std::vector<std::unique_ptr<TCustomRVItemInfo>> joined;
+    joined.reserve(items.size());
+    for (auto& item : items) {
+        if (joined.empty() || !Joins(document, *joined.back(), *item)) {
+            joined.push_back(std::move(item));
             continue;
         }
-        if (a.Length() == 0 && !a.Checkpoint && !b.Checkpoint) {
+        changed = true;
+        auto& a = static_cast<TRVTextItemInfo&>(*joined.back());
+        auto& b = static_cast<TRVTextItemInfo&>(*item);
+        if (b.Length() == 0 && !b.Checkpoint) continue;
+        if (a.Length() == 0 && !a.Checkpoint) {
             // The empty first goes; the second takes its place in the paragraph.
             b.ItemOptions = quint8((b.ItemOptions & rvioUnicode) | (a.ItemOptions & ~rvioUnicode));
-            document.TakeItem(i - 1);
-            changed = true;
+            joined.back() = std::move(item);
             continue;
         }
-        const TFontInfo& style = document.TextStyleOf(a);
-        if (a.StyleNo != b.StyleNo || a.Tag != b.Tag || b.Checkpoint || (style.Protection & rvprConcateProtect))
-            continue;
         if (SameForm(a, b))
             a.ItemText += b.ItemText;
         else
             a.SetText(a.Text() + b.Text(), true);
-        document.TakeItem(i);
-        changed = true;
     }
+    for (auto& item : joined) document.AddItem(std::move(item));
     return changed;
 }
 
@@ -158,7 +178,26 @@ int NoteLinkStyle(TRVStyleSheet& styles, int styleNo, bool link) {
     return int(styles.TextStyles.size() - 1);
 }
 
-bool ClearAutoLinks(TCustomRVData& document, const TNoteLinkStyleFunc& style) {
+namespace {
+
+// The style function asked once per style and form during one scan: the
+// answer cannot change while the scan runs (styles are only added).
+TNoteLinkStyleFunc Remembered(const TNoteLinkStyleFunc& style) {
+    auto known = std::make_shared<QHash<qint64, int>>();
+    return [style, known](int styleNo, bool link) {
+        const qint64 key = qint64(styleNo) * 2 + (link ? 1 : 0);
+        const auto it = known->constFind(key);
+        if (it != known->cend()) return *it;
+        const int answer = style(styleNo, link);
+        known->insert(key, answer);
+        return answer;
+    };
+}
+
+} // namespace
+
+bool ClearAutoLinks(TCustomRVData& document, const TNoteLinkStyleFunc& givenStyle) {
+    const TNoteLinkStyleFunc style = Remembered(givenStyle);
     bool changed = false;
     bool taggedLink = false;
     for (int i = document.ItemCount() - 1; i >= 0; --i) {
@@ -182,60 +221,86 @@ bool ClearAutoLinks(TCustomRVData& document, const TNoteLinkStyleFunc& style) {
     return changed;
 }
 
-bool LinkifyTextItem(TCustomRVData& document, int itemNo, bool, const TNoteLinkStyleFunc& style) {
-    auto& item = static_cast<TRVTextItemInfo&>(document.Item(itemNo));
+namespace {
+
+// The item cut at its addresses: the item itself holds the first piece,
+// the others follow it, continuing its paragraph. Empty when the item stays
+// as it is.
+std::vector<std::unique_ptr<TCustomRVItemInfo>> CutAtLinks(TCustomRVData& document, TRVTextItemInfo& item,
+                                                            const TNoteLinkStyleFunc& style) {
+    std::vector<std::unique_ptr<TCustomRVItemInfo>> pieces;
     const QString text = item.Text();
     const QList<TLinkRange> links = URLScan::FindLinks(text);
-    if (links.isEmpty()) return false;
+    if (links.isEmpty()) return pieces;
     const int linkStyle = style(item.StyleNo, true);
-    auto& again = static_cast<TRVTextItemInfo&>(document.Item(itemNo)); // the table may have grown
-    if (linkStyle == again.StyleNo) return false;
+    if (linkStyle == item.StyleNo) return pieces;
 
-    // The pieces in order: plain text between links, the links.
     struct TPiece {
         QString Text;
         bool Link;
     };
-    std::vector<TPiece> pieces;
+    std::vector<TPiece> parts;
     int done = 0;
     for (const TLinkRange& link : links) {
-        if (link.Start > done) pieces.push_back({text.mid(done, link.Start - done), false});
-        pieces.push_back({text.mid(link.Start, link.Length), true});
+        if (link.Start > done) parts.push_back({text.mid(done, link.Start - done), false});
+        parts.push_back({text.mid(link.Start, link.Length), true});
         done = link.Start + link.Length;
     }
-    if (done < text.size()) pieces.push_back({text.mid(done), false});
+    if (done < text.size()) parts.push_back({text.mid(done), false});
 
-    const int plainStyle = again.StyleNo;
-    const bool unicode = again.IsUnicode();
-    const auto prototype = again.Clone();
-    again.SetText(pieces[0].Text, unicode);
-    if (pieces[0].Link) again.StyleNo = linkStyle;
-    for (size_t n = 1; n < pieces.size(); ++n) {
-        auto piece = prototype->Clone();
+    const int plainStyle = item.StyleNo;
+    const bool unicode = item.IsUnicode();
+    for (size_t n = 1; n < parts.size(); ++n) {
+        auto piece = item.Clone();
         auto& textPiece = static_cast<TRVTextItemInfo&>(*piece);
         textPiece.Checkpoint.reset();
         textPiece.SetSameAsPrev(true);
-        textPiece.SetText(pieces[n].Text, unicode);
-        textPiece.StyleNo = pieces[n].Link ? linkStyle : plainStyle;
-        document.InsertItem(itemNo + int(n), std::move(piece));
+        textPiece.SetText(parts[n].Text, unicode);
+        textPiece.StyleNo = parts[n].Link ? linkStyle : plainStyle;
+        pieces.push_back(std::move(piece));
     }
-    return true;
+    item.SetText(parts[0].Text, unicode);
+    if (parts[0].Link) item.StyleNo = linkStyle;
+    return pieces;
 }
 
-bool DetectLinks(TCustomRVData& document, bool checkDomain, const TNoteLinkStyleFunc& style) {
+} // namespace
+
+bool LinkifyTextItem(TCustomRVData& document, int itemNo, bool, const TNoteLinkStyleFunc& style) {
+    auto& item = static_cast<TRVTextItemInfo&>(document.Item(itemNo));
+    const int before = item.StyleNo;
+    auto pieces = CutAtLinks(document, item, style);
+    const bool changed = !pieces.empty() || item.StyleNo != before;
+    for (size_t n = 0; n < pieces.size(); ++n) document.InsertItem(itemNo + 1 + int(n), std::move(pieces[n]));
+    return changed;
+}
+
+bool DetectLinks(TCustomRVData& document, bool, const TNoteLinkStyleFunc& givenStyle) {
+    const TNoteLinkStyleFunc style = Remembered(givenStyle);
     bool changed = false;
-    for (int i = document.ItemCount() - 1; i >= 0; --i) {
-        TCustomRVItemInfo& item = document.Item(i);
+    auto items = TakeAllItems(document);
+    // From the last item to the first, as styles are added in that order;
+    // the pieces are gathered and the document rebuilt once.
+    std::vector<std::vector<std::unique_ptr<TCustomRVItemInfo>>> after(items.size());
+    for (size_t i = items.size(); i-- > 0;) {
+        TCustomRVItemInfo& item = *items[i];
         if (!item.IsText()) continue;
         if (!item.Tag.isEmpty()) {
             const int linkStyle = style(item.StyleNo, true);
-            if (linkStyle != document.Item(i).StyleNo) {
-                document.Item(i).StyleNo = linkStyle;
+            if (linkStyle != item.StyleNo) {
+                item.StyleNo = linkStyle;
                 changed = true;
             }
             continue;
         }
-        changed = LinkifyTextItem(document, i, checkDomain, style) || changed;
+        const int before = item.StyleNo;
+        const QByteArray text = item.ItemText;
+        after[i] = CutAtLinks(document, static_cast<TRVTextItemInfo&>(item), style);
+        changed = changed || !after[i].empty() || item.StyleNo != before || item.ItemText != text;
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+        document.AddItem(std::move(items[i]));
+        for (auto& piece : after[i]) document.AddItem(std::move(piece));
     }
     return changed;
 }

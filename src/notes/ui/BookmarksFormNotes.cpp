@@ -6,7 +6,7 @@
 
 #include "app/ui/MessageBoxes.h"
 #include "base/DateFunctions.h"
-#include "notes/ui/NoteTextDocument.h"
+#include "notes/core/NoteTextDocument.h"
 #include "notes/ui/NotesEditor.h"
 #include "organizer/ui/NodeTreeDragModel.h"
 #include "organizer/ui/TreeViewBinding.h"
@@ -104,6 +104,7 @@ void TBookmarksForm::ConnectNotes() {
     });
 
     ConnectNotesCommands();
+    ConnectNotesBrowser();
     ResetNotesEditor();
     SetNoteOpen(false);
 }

@@ -8,7 +8,7 @@
 #include "app/ui/ModalRunner.h"
 #include "base/DateFunctions.h"
 #include "notes/core/RVItems.h"
-#include "notes/ui/NoteTextDocument.h"
+#include "notes/core/NoteTextDocument.h"
 #include "notes/ui/NotesEditor.h"
 #include "organizer/ui/FolderTreeDelegate.h"
 #include "organizer/ui/NodeTreeDragModel.h"
@@ -159,8 +159,8 @@ void TBookmarksForm::ConnectNotesCommands() {
     QAction* date = command(QStringLiteral("TBItem447"), QStringLiteral("Current Date"),
                             NotesIcon("view-calendar-day"), &TBookmarksForm::TBItem447Click);
     date->setToolTip(QStringLiteral("Insert Current Date and Time"));
-    // "Recipients URL" takes the address box of the built-in browser; it is
-    // connected where the browser is made.
+    // "Recipients URL" takes the address box of the built-in browser
+    // (BookmarksFormNotesBrowser.cpp).
     QAction* recipientsURL = Command(QStringLiteral("TBItem451"), QStringLiteral("Recipients URL"));
     recipientsURL->setIcon(NotesIcon("insert-link"));
     recipientsURL->setToolTip(QStringLiteral("Insert URL from current Web Page"));

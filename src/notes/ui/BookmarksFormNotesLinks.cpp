@@ -5,7 +5,7 @@
 #include "app/ui/BookmarksForm.h"
 
 #include "notes/core/URLScan.h"
-#include "notes/ui/NoteTextDocument.h"
+#include "notes/core/NoteTextDocument.h"
 #include "notes/ui/NotesEditor.h"
 
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #include "notes/ui/NotesEditor.h"
 
-#include "notes/ui/NoteTextDocument.h"
+#include "notes/core/NoteTextDocument.h"
 
 #include <QMimeData>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // comes back as it went, an edit changes only what was edited, and items the
 // editor cannot show are kept as placeholders.
 
-#include "notes/ui/NoteTextDocument.h"
+#include "notes/core/NoteTextDocument.h"
 
 #include "NoteFixtures.h"
 

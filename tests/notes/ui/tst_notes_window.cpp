@@ -6,7 +6,7 @@
 #include "app/ui/BookmarksForm.h"
 #include "base/CompressZip.h"
 #include "notes/core/NotesFile.h"
-#include "notes/ui/NoteTextDocument.h"
+#include "notes/core/NoteTextDocument.h"
 #include "notes/ui/NotesEditor.h"
 #include "platform/AnsiCodec.h"
 #include "platform/NodeTreeModel.h"

@@ -1,4 +1,4 @@
-#include "notes/ui/NoteTextDocument.h"
+#include "notes/core/NoteTextDocument.h"
 
 #include "notes/core/RVFurtherItems.h"
 
@@ -182,6 +182,8 @@ void TNoteTextDocument::Load(const TCustomRVData& model) {
     Current = model;
 
     QTextCursor cursor(Doc);
+    // One edit: the layout hears of the new document once, not item by item.
+    cursor.beginEditBlock();
     QHash<QPair<int, int>, QTextList*> lists;
     bool previousFullLine = false;
     for (int i = 0; i < Current.ItemCount(); ++i) {
@@ -229,6 +231,7 @@ void TNoteTextDocument::Load(const TCustomRVData& model) {
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), ObjectFormat(key));
         }
     }
+    cursor.endEditBlock();
     Places = PlacesOf(Current);
     Doc->setUndoRedoEnabled(true);
     Doc->setModified(false);
