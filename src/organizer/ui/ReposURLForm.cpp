@@ -140,6 +140,7 @@ TReposURLForm::TReposURLForm(TBookmarksForm* owner, QWidget* parent)
             MaxLengths.insert(box, maxLength);
         }
         connect(box, &QLineEdit::textChanged, this, &TReposURLForm::RzMultiEdit2Change);
+        box->setMinimumHeight(box->sizeHint().height()); // the description gives way first
         return box;
     };
     auto* top = new QVBoxLayout(this);
@@ -228,6 +229,7 @@ TReposURLForm::TReposURLForm(TBookmarksForm* owner, QWidget* parent)
     RzMultiEdit1 = new TRzMultiEdit(ratingGroup);
     RzMultiEdit1->SetInputType(meInteger);
     RzMultiEdit1->setFixedWidth(70);
+    RzMultiEdit1->setMinimumHeight(RzMultiEdit1->sizeHint().height());
     RzMultiEdit1->setEnabled(false);
     connect(RzMultiEdit1, &QLineEdit::textChanged, this, &TReposURLForm::RzMultiEdit2Change);
     TeTrackBar1 = new QSlider(Qt::Horizontal, ratingGroup);
@@ -254,6 +256,7 @@ TReposURLForm::TReposURLForm(TBookmarksForm* owner, QWidget* parent)
     RzMultiEdit9 = edit(64);
     eb_ItemFolder = new TRzMultiEdit(otherGroup);
     eb_ItemFolder->setReadOnly(true);
+    eb_ItemFolder->setMinimumHeight(eb_ItemFolder->sizeHint().height());
     otherGrid->addWidget(new QLabel(QStringLiteral("Date added"), otherGroup), 0, 0);
     otherGrid->addWidget(RzMultiEdit3, 0, 1, 1, 2);
     otherGrid->addWidget(new QLabel(QStringLiteral("Last visited"), otherGroup), 1, 0);

@@ -190,9 +190,10 @@ void TestFrameStatus::commandsWithoutHandlerStayDisabled() {
     form.vst.SetFocusedNode(FolderNamed(form, "Folder 1"));
     AddBookmarks(form, 2);
     form.UpdateStatus();
-    // Group A holds, but nothing does the work of these yet.
+    // Group A holds, but nothing does the work of this one yet.
     QVERIFY(!form.Command("TBItem44")->isEnabled());
-    QVERIFY(!form.Command(FrameCommands::AddURL)->isEnabled());
+    // "Add URL..." has the work of "Add a &new URL" to do.
+    QVERIFY(form.Command(FrameCommands::AddURL)->isEnabled());
     // Commands of no group: off without a handler, on once one comes.
     QAction* newFile = form.Command("TBItem72");
     QVERIFY(!newFile->isEnabled());
