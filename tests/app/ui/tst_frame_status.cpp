@@ -142,10 +142,10 @@ void TestFrameStatus::handlerIsNotTheMenusOwnConnection() {
     QVERIFY(CommandHasHandler(command));
 
     // A submenu counts once it holds an item.
-    QAction* submenu = form.Command("RatedAs1");
+    QAction* submenu = form.Command("BrowserPageTabs1");
     QVERIFY(submenu->menu());
     QVERIFY(!CommandHasHandler(submenu));
-    submenu->menu()->addAction("Unrated");
+    submenu->menu()->addAction("Page 1");
     QVERIFY(CommandHasHandler(submenu));
 }
 
@@ -190,15 +190,15 @@ void TestFrameStatus::commandsWithoutHandlerStayDisabled() {
     form.vst.SetFocusedNode(FolderNamed(form, "Folder 1"));
     AddBookmarks(form, 2);
     form.UpdateStatus();
-    // Group A holds, but nothing does the work of this one yet.
-    QVERIFY(!form.Command("TBItem44")->isEnabled());
-    // "Add URL..." has the work of "Add a &new URL" to do.
+    // Group A holds, and adding bookmarks does their work: "Add a &new URL"
+    // and "Add URL...", which runs the same handler.
+    QVERIFY(form.Command("New1")->isEnabled());
     QVERIFY(form.Command(FrameCommands::AddURL)->isEnabled());
     // Commands of no group: off without a handler, on once one comes.
-    QAction* newFile = form.Command("TBItem72");
+    QAction* newFile = form.Command("Searchfortext1");
     QVERIFY(!newFile->isEnabled());
     int runs = 0;
-    ConnectHandler(form, "TBItem72", &runs);
+    ConnectHandler(form, "Searchfortext1", &runs);
     form.UpdateStatus();
     QVERIFY(newFile->isEnabled());
     // The frame's own commands have theirs.
