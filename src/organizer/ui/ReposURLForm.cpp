@@ -128,8 +128,7 @@ TReposURLForm::TReposURLForm(TBookmarksForm* owner, QWidget* parent)
     : TDDWinMagnetForm(parent ? parent : owner), Owner(owner) {
     setWindowTitle(QStringLiteral("Orvelle - Add/Edit URL"));
     setObjectName(QStringLiteral("ReposURLForm"));
-    setMinimumSize(397, 600);
-    resize(640, 720);
+    resize(640, 760);
     PictureFolder = SaveFolder = AppPaths::DataDir() + QStringLiteral("/Data");
 
     const auto edit = [this](int maxLength, TMultiEditInputType type = meString) {
@@ -330,6 +329,8 @@ TReposURLForm::TReposURLForm(TBookmarksForm* owner, QWidget* parent)
     OnDropEx = [this](QObject* sender, TShiftState shift, const QPoint& point, int& effect) {
         DropComboTarget1Drop(sender, shift, point, effect);
     };
+    // At least 397 x 600, and never smaller than the fields need.
+    setMinimumSize(layout()->minimumSize().expandedTo(QSize(397, 600)));
     LoadPlacement();
 }
 
