@@ -142,8 +142,8 @@ void TestFrameStatus::handlerIsNotTheMenusOwnConnection() {
     QVERIFY(CommandHasHandler(command));
 
     // A submenu counts once it holds an item.
-    QAction* submenu = form.Command("BrowserPageTabs1");
-    QVERIFY(submenu->menu());
+    QAction* submenu = form.Command("TestSubmenu1", "Test submenu");
+    submenu->setMenu(new QMenu(&form));
     QVERIFY(!CommandHasHandler(submenu));
     submenu->menu()->addAction("Page 1");
     QVERIFY(CommandHasHandler(submenu));
@@ -195,10 +195,11 @@ void TestFrameStatus::commandsWithoutHandlerStayDisabled() {
     QVERIFY(form.Command("New1")->isEnabled());
     QVERIFY(form.Command(FrameCommands::AddURL)->isEnabled());
     // Commands of no group: off without a handler, on once one comes.
-    QAction* newFile = form.Command("Searchfortext1");
+    QAction* newFile = form.Command("TestCommand2", "Test");
+    form.UpdateStatus();
     QVERIFY(!newFile->isEnabled());
     int runs = 0;
-    ConnectHandler(form, "Searchfortext1", &runs);
+    ConnectHandler(form, "TestCommand2", &runs);
     form.UpdateStatus();
     QVERIFY(newFile->isEnabled());
     // The frame's own commands have theirs.
