@@ -461,6 +461,7 @@ public:
     // The client area of window as a picture (kept in memory).
     QImage CaptureWindowToFile(QWidget* window);
     bool FetchPageDescription(const QString& url, QString& description);
+    void TBItem290Click(); // "Capture current browser image"
     void FollowImageViewer(TNode* row); // the open image viewer shows the row's picture
     void FocusURLRow(TNode* row);       // selected alone, focused, centred
     void ShowAddedRow(TNode* row);      // selected, sorted into place, shown, document changed

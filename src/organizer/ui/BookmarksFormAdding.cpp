@@ -54,6 +54,12 @@ void TBookmarksForm::ConnectAdding() {
     using namespace FrameCommands;
     connect(Command(QString::fromLatin1(NewURL)), &QAction::triggered, this, &TBookmarksForm::New1Click);
     connect(Command(QStringLiteral("TBItem18")), &QAction::triggered, this, &TBookmarksForm::TBItem18Click);
+    QAction* capture = Command(QStringLiteral("TBItem290"));
+    connect(capture, &QAction::triggered, this, &TBookmarksForm::TBItem290Click);
+    if (capture->shortcut().isEmpty()) {
+        capture->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+        addAction(capture);
+    }
     QAction* edit = Command(QStringLiteral("TBItem18"));
     if (edit->shortcut().isEmpty()) {
         edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -311,6 +317,40 @@ QImage TBookmarksForm::CaptureWindowToFile(QWidget* window) {
     if (!window || window->size().isEmpty()) return {};
     window->repaint();
     return window->grab().toImage();
+}
+
+void TBookmarksForm::TBItem290Click() {
+    TNode* row = vdt.FocusedNode();
+    if (row && !vdt.IsTopLevel(row)) row = vdt.GetParent(row);
+    TURLData* record = vdt.GetNodeData(row);
+    QString url, title;
+    if (!record || !ActivePageLocation || !ActivePageLocation(url, title) || url.isEmpty() || !BrowserCaptureArea)
+        return;
+    if (url != AnsiCodec::ToUnicode(record->SiteURL) &&
+        ShowChoiceBox(mkWarning,
+                      QStringLiteral("The URL found in the browser is different to the selected item. Are you sure "
+                                     "you want to capture the image of the web site?"),
+                      Topic("Pages\\General Information.html"), QStringLiteral("Capture &Image"),
+                      QStringLiteral("Do &Not Capture"), QStringLiteral("&Cancel")) != brFirst)
+        return;
+    const QImage picture = CaptureWindowToFile(BrowserCaptureArea());
+    const TCaptureImages images = MakeCaptureImages(picture, true, JpgImageCapQuality, JpgThumbnailCapQuality);
+    if (images.Thumbnail.isEmpty()) {
+        // Nothing usable (no picture, or one wider than 2000 pixels): the
+        // bookmark keeps the pictures it has.
+        ShowMessageBox(mkInformation,
+                       QStringLiteral("No picture could be taken of the page (it may be wider than %1 pixels). The "
+                                      "bookmark keeps its pictures.")
+                           .arg(MaxPictureWidth),
+                       Topic("Pages\\General Information.html"));
+        return;
+    }
+    record->PagePicture = images.Full;
+    record->Thumbnail = images.Thumbnail;
+    URLThumbnails.Forget(row);
+    vdt.SetExpanded(row, true);
+    vdt.RepaintNode(row);
+    DocumentChanged();
 }
 
 bool TBookmarksForm::FetchPageDescription(const QString& url, QString& description) {

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -67,8 +68,9 @@ void TZoomImageView::UpdateScrollBars() {
     verticalScrollBar()->setSingleStep(20);
 }
 
-void TZoomImageView::paintEvent(QPaintEvent*) {
+void TZoomImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
+    painter.fillRect(event->rect(), Qt::black);
     ImageViewScale::DrawZoomedPicture(painter, FPicture, FScale,
                                       QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
                                       viewport()->size(), FQuality);
@@ -107,12 +109,27 @@ TImageViewForm* TImageViewForm::Instance() {
 
 TImageViewForm* TImageViewForm::ShowViewer(QWidget* near) {
     TImageViewForm* viewer = Instance();
+    // Opened from a modal dialog it belongs to that dialog, or the dialog
+    // would keep the user from zooming and scrolling it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (viewer && modal && viewer->parentWidget() != modal && viewer != modal) {
+        viewer->setParent(modal, viewer->windowFlags() | Qt::Window);
+    }
     if (!viewer) {
-        // Owned by the application: it frees itself when closed.
-        viewer = new TImageViewForm(nullptr);
+        // Owned by the application (or the modal dialog): it frees itself
+        // when closed.
+        viewer = new TImageViewForm(modal);
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         SingleViewer() = viewer;
-        if (near && !viewer->geometry().intersects(near->geometry())) viewer->move(near->geometry().topLeft() + QPoint(40, 40));
+        if (near) {
+            // Beside the window it was opened from when there is room.
+            const QRect from = near->frameGeometry();
+            QPoint at = from.topRight() + QPoint(8, 0);
+            if (!viewer->WorkArea.isEmpty() && at.x() + viewer->width() > viewer->WorkArea.right())
+                at = from.topLeft() + QPoint(40, 40);
+            viewer->move(at);
+            viewer->FitInWorkArea();
+        }
     }
     if (viewer->isMinimized()) viewer->setWindowState(viewer->windowState() & ~Qt::WindowMinimized);
     viewer->show();

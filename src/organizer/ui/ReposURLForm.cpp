@@ -128,8 +128,7 @@ TReposURLForm::TReposURLForm(TBookmarksForm* owner, QWidget* parent)
     : TDDWinMagnetForm(parent ? parent : owner), Owner(owner) {
     setWindowTitle(QStringLiteral("Orvelle - Add/Edit URL"));
     setObjectName(QStringLiteral("ReposURLForm"));
-    setMinimumSize(397, 600);
-    resize(640, 720);
+    resize(640, 760);
     PictureFolder = SaveFolder = AppPaths::DataDir() + QStringLiteral("/Data");
 
     const auto edit = [this](int maxLength, TMultiEditInputType type = meString) {
@@ -140,6 +139,7 @@ TReposURLForm::TReposURLForm(TBookmarksForm* owner, QWidget* parent)
             MaxLengths.insert(box, maxLength);
         }
         connect(box, &QLineEdit::textChanged, this, &TReposURLForm::RzMultiEdit2Change);
+        box->setMinimumHeight(box->sizeHint().height()); // the description gives way first
         return box;
     };
     auto* top = new QVBoxLayout(this);
@@ -228,6 +228,7 @@ TReposURLForm::TReposURLForm(TBookmarksForm* owner, QWidget* parent)
     RzMultiEdit1 = new TRzMultiEdit(ratingGroup);
     RzMultiEdit1->SetInputType(meInteger);
     RzMultiEdit1->setFixedWidth(70);
+    RzMultiEdit1->setMinimumHeight(RzMultiEdit1->sizeHint().height());
     RzMultiEdit1->setEnabled(false);
     connect(RzMultiEdit1, &QLineEdit::textChanged, this, &TReposURLForm::RzMultiEdit2Change);
     TeTrackBar1 = new QSlider(Qt::Horizontal, ratingGroup);
@@ -254,6 +255,7 @@ TReposURLForm::TReposURLForm(TBookmarksForm* owner, QWidget* parent)
     RzMultiEdit9 = edit(64);
     eb_ItemFolder = new TRzMultiEdit(otherGroup);
     eb_ItemFolder->setReadOnly(true);
+    eb_ItemFolder->setMinimumHeight(eb_ItemFolder->sizeHint().height());
     otherGrid->addWidget(new QLabel(QStringLiteral("Date added"), otherGroup), 0, 0);
     otherGrid->addWidget(RzMultiEdit3, 0, 1, 1, 2);
     otherGrid->addWidget(new QLabel(QStringLiteral("Last visited"), otherGroup), 1, 0);
@@ -327,6 +329,8 @@ TReposURLForm::TReposURLForm(TBookmarksForm* owner, QWidget* parent)
     OnDropEx = [this](QObject* sender, TShiftState shift, const QPoint& point, int& effect) {
         DropComboTarget1Drop(sender, shift, point, effect);
     };
+    // At least 397 x 600, and never smaller than the fields need.
+    setMinimumSize(layout()->minimumSize().expandedTo(QSize(397, 600)));
     LoadPlacement();
 }
 

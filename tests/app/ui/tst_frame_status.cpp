@@ -190,6 +190,10 @@ void TestFrameStatus::commandsWithoutHandlerStayDisabled() {
     form.vst.SetFocusedNode(FolderNamed(form, "Folder 1"));
     AddBookmarks(form, 2);
     form.UpdateStatus();
+    // Group A holds, and adding bookmarks does their work: "Add a &new URL"
+    // and "Add URL...", which runs the same handler.
+    QVERIFY(form.Command("New1")->isEnabled());
+    QVERIFY(form.Command(FrameCommands::AddURL)->isEnabled());
     // Commands of no group: off without a handler, on once one comes.
     QAction* newFile = form.Command("TestCommand2", "Test");
     form.UpdateStatus();

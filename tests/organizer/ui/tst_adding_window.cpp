@@ -168,6 +168,7 @@ private slots:
     void editMovingToAnotherFolderKeepsWhatTheDialogDoesNotShow();
     void hotIconCellRoundTrip();
     void saveAfterAddingSaves();
+    void pagePicturesFromTheBrowserArea();
 };
 
 void TestAddingWindow::addWithCtrlUGoesIntoTheFocusedFolder() {
@@ -398,6 +399,61 @@ void TestAddingWindow::saveAfterAddingSaves() {
     QVERIFY(!form.Modified);
     QVERIFY(QFileInfo(path).size() > before);
     QVERIFY(LoadBookmarkFile(path).Ok());
+}
+
+void TestAddingWindow::pagePicturesFromTheBrowserArea() {
+    TShownForm shown;
+    TBookmarksForm& form = shown.Form;
+    // A stand-in for the page: a widget painted in one colour.
+    QWidget page;
+    page.resize(400, 300);
+    page.setAutoFillBackground(true);
+    QPalette palette = page.palette();
+    palette.setColor(QPalette::Window, Qt::darkCyan);
+    page.setPalette(palette);
+    QString pageURL = "http://page.example/";
+    form.OrvelleBrowserShown = true;
+    form.ActivePageLocation = [&](QString& url, QString& title) {
+        url = pageURL;
+        title = "The page";
+        return true;
+    };
+    form.BrowserCaptureArea = [&] { return &page; };
+
+    // Adding the shown page asks what to capture; "Only &Thumbnail".
+    form.GetBrowserImagefromWindowType = 3;
+    shown.Answerer.Expect(mkConfirmation, "Do you want to capture an image of the web site?", brSecond);
+    shown.Answerer.AnswerWith<TReposURLForm>([](TReposURLForm& dialog) {
+        QCOMPARE(dialog.RzMultiEdit4->text(), QString("The page"));
+        QVERIFY(dialog.PictureShown());
+        QVERIFY(dialog.FullJpeg.isEmpty());
+        dialog.dxButton1Click();
+    });
+    form.AddURLWithDialog(pageURL, "given title");
+    QCOMPARE(shown.Answerer.PendingAnswers(), 0);
+    TURLData* added = form.vdt.GetNodeData(form.vdt.FocusedNode());
+    QCOMPARE(added->SiteURL, QByteArray("http://page.example/"));
+    QCOMPARE(QImage::fromData(added->Thumbnail, "JPEG").size(), QSize(128, 96));
+    QVERIFY(added->PagePicture.isEmpty());
+
+    // "Capture current browser image" for the row: both pictures.
+    form.TBItem290Click();
+    QCOMPARE(QImage::fromData(added->PagePicture, "JPEG").size(), QSize(400, 300));
+    // Another page: asked first, "Do &Not Capture" changes nothing.
+    form.Modified = false;
+    pageURL = "http://other.example/";
+    const QByteArray before = added->PagePicture;
+    page.resize(200, 100);
+    shown.Answerer.Expect(mkWarning, "The URL found in the browser is different", brSecond);
+    form.TBItem290Click();
+    QCOMPARE(added->PagePicture, before);
+    QVERIFY(!form.Modified);
+    // Too wide a page: the bookmark keeps what it has.
+    page.resize(2400, 100);
+    shown.Answerer.Expect(mkWarning, "different", brFirst);
+    shown.Answerer.Expect(mkInformation, "No picture could be taken", brFirst);
+    form.TBItem290Click();
+    QCOMPARE(added->PagePicture, before);
 }
 
 QTEST_MAIN(TestAddingWindow)
