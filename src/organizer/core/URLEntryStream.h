@@ -53,7 +53,6 @@ private:
     bool Step(TURLData* row, bool blocks);
     bool ReadBlock(QByteArray* out, bool isDescription, const char* what, QByteArrayView* view = nullptr);
     const QByteArray Stream; // shares the caller's bytes
-    char Padded[BookmarkRecord::URLRecordSize]; // a last record cut short, padded with zeros
     qsizetype Pos = 0;
     int Count = 0;
     bool Failed = false;
