@@ -142,8 +142,8 @@ void TestFrameStatus::handlerIsNotTheMenusOwnConnection() {
     QVERIFY(CommandHasHandler(command));
 
     // A submenu counts once it holds an item.
-    QAction* submenu = form.Command("BrowserPageTabs1");
-    QVERIFY(submenu->menu());
+    QAction* submenu = form.Command("TestSubmenu1", "Test submenu");
+    submenu->setMenu(new QMenu(&form));
     QVERIFY(!CommandHasHandler(submenu));
     submenu->menu()->addAction("Page 1");
     QVERIFY(CommandHasHandler(submenu));
