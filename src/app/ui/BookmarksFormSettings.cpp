@@ -17,13 +17,17 @@ void TBookmarksForm::LoadSettings() {
     ExternalBrowserPaths() = TExternalBrowserPaths{IE_AppPath, Netscape_AppPath, Opera_AppPath};
     ApplyFrameSettings();
     ApplyURLListSettings();
+    ApplySearchSettings();
+}
+
+TResult<> TBookmarksForm::WriteSettings() {
+    CaptureFrameSettings();
+    CaptureURLListSettings();
+    CaptureSearchSettings();
+    LastOpenFileName = CurrentFileName;
+    return AppSettings::SaveSettings(TSettingsStore::Instance(), *this);
 }
 
 void TBookmarksForm::SaveSettings() {
-    CaptureFrameSettings();
-    CaptureURLListSettings();
-    LastOpenFileName = CurrentFileName;
-    QString error;
-    if (!AppSettings::SaveSettings(TSettingsStore::Instance(), *this, &error))
-        ShowMessageBox(mkError, QStringLiteral("The settings could not be saved.\n\n") + error, QString());
+    if (const TResult<> saved = WriteSettings(); !saved) ShowMessageBox(mkError, saved.Error(), QString());
 }
