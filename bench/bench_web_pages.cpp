@@ -182,9 +182,11 @@ void Report(benchmark::State& state, double figure, double baseline, const char*
 }
 
 void BM_GoToLoaded20(benchmark::State& state) {
+    double bareTotal = 0, ownTotal = 0;
+    int round = 0;
     for (auto _ : state) {
         double bareMs = 0, ownMs = 0;
-        {
+        const auto runBare = [&] {
             TBare bare;
             QElapsedTimer clock;
             clock.start();
@@ -192,8 +194,8 @@ void BM_GoToLoaded20(benchmark::State& state) {
                 bare.Open(i);
             WaitFor([&] { return bare.Finished >= Pages; });
             bareMs = clock.elapsed();
-        }
-        {
+        };
+        const auto runOwn = [&] {
             TOrvelle own;
             QElapsedTimer clock;
             clock.start();
@@ -201,10 +203,20 @@ void BM_GoToLoaded20(benchmark::State& state) {
                 own.Open(i);
             WaitFor([&] { return own.AllLoaded(); });
             ownMs = clock.elapsed();
+        };
+        // Turn about, so neither side always runs on a warmer engine.
+        if (round++ % 2 == 0) {
+            runBare();
+            runOwn();
+        } else {
+            runOwn();
+            runBare();
         }
+        bareTotal += bareMs;
+        ownTotal += ownMs;
         state.SetIterationTime(ownMs / 1000.0);
-        Report(state, ownMs, bareMs, "ms");
     }
+    Report(state, ownTotal / round, bareTotal / round, "ms");
 }
 
 void BM_Memory20(benchmark::State& state) {
@@ -290,7 +302,7 @@ void BM_LongestStall20(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GoToLoaded20)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoToLoaded20)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memory20)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenClose100)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongestStall20)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

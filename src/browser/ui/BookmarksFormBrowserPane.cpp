@@ -134,9 +134,22 @@ void TBookmarksForm::ConnectBrowser() {
     AddressToolbar->addAction(connectCommand(QStringLiteral("EditURLHistoryList1"),
                                              QStringLiteral("Edit URL History List"),
                                              [this] { EditURLHistoryClick(); }));
-    // Adding the page to the bookmarks belongs to adding bookmarks; it stays
-    // off until that is connected.
-    AddressToolbar->addAction(Command(QStringLiteral("BrowserAddToFav"), QStringLiteral("Add to Bookmarks")));
+    // "Add to Bookmarks": the active page's whole address; the bookmark file
+    // cuts it to its field when the row is stored.
+    AddressToolbar->addAction(connectCommand(QStringLiteral("BrowserAddToFav"), QStringLiteral("Add to Bookmarks"), [this] {
+        TWebView* page = ActiveBrowser();
+        if (!page || page->Address().isEmpty()) return;
+        const QString url = page->Address();
+        const QString title = page->Title();
+        if (!CheckURLNotDuplicate(url)) return;
+        if (LaunchEditOnAddFav) {
+            PendingURL = url;
+            PendingTitle = title;
+            QMetaObject::invokeMethod(this, "WMAddPendingURL", Qt::QueuedConnection);
+        } else {
+            QuickAddURL(url, title);
+        }
+    }));
     AddressToolbar->addAction(
         Command(QStringLiteral("AddToQuickLinksToolbar1"), QStringLiteral("Add to Quick Links Toolbar")));
     QAction* clear = connectCommand(QStringLiteral("BrowserClearAddress"), QStringLiteral("Clear"),

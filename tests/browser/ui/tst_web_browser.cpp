@@ -125,6 +125,7 @@ private slots:
     void StalledServerNeverHoldsTheWindow();
     void TabsShowCaptionsAndBusyFrames();
     void SiteIconCachedOncePerSite();
+    void AddToBookmarks();
 };
 
 void TWebBrowserTest::OpensFromABookmarkInBothModes() {
@@ -697,6 +698,36 @@ void TWebBrowserTest::SiteIconCachedOncePerSite() {
     QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p1"), 15000);
     QTest::qWait(300);
     QCOMPARE(QFileInfo(cached).lastModified(), written);
+}
+
+void TWebBrowserTest::AddToBookmarks() {
+    TBrowserWindow window(true, [](TSettingsStore& store) { store.WriteBool(Key, "LaunchEditOnAddFav", false); });
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    TBookmarksForm& form = window.F();
+    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
+        if (form.vst.GetNodeData(node)->FolderName == "Folder 1") form.vst.SetFocusedNode(node);
+    window.Go(window.Url("/p1"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p1"), 15000);
+    form.Command("BrowserAddToFav")->trigger();
+    QCOMPARE(form.vdt.ChildCount(nullptr), 1);
+    const TURLData* added = form.vdt.GetNodeData(form.vdt.GetFirst());
+    QCOMPARE(added->SiteURL, window.Url("/p1").toLatin1());
+    QCOMPARE(added->SiteTitle, QByteArray("Page 1"));
+    QVERIFY(form.Modified);
+    // The same address again: refused, nothing added.
+    {
+        TMessageAnswerer answerer(TMessageAnswerer::fmRecord);
+        form.Command("BrowserAddToFav")->trigger();
+    }
+    QCOMPARE(form.vdt.ChildCount(nullptr), 1);
+    // With the dialog: the page is held and the dialog asked for later.
+    form.LaunchEditOnAddFav = true;
+    window.Go(window.Url("/p2"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p2"), 15000);
+    form.Command("BrowserAddToFav")->trigger();
+    QCOMPARE(form.PendingURL, window.Url("/p2"));
+    QCOMPARE(form.PendingTitle, QStringLiteral("Page 2"));
+    QCOMPARE(form.vdt.ChildCount(nullptr), 1);
 }
 
 QTEST_MAIN(TWebBrowserTest)
