@@ -12,6 +12,7 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/FrameLogic.h"
+#include "browser/core/CommonPhrases.h"
 #include "notes/core/NotesFile.h"
 #include "organizer/core/BookmarkFile.h"
 #include "organizer/core/ThumbnailCache.h"
@@ -22,12 +23,16 @@
 #include <QByteArray>
 #include <QHash>
 #include <QKeySequence>
+#include <QImage>
+#include <QList>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPoint>
 #include <functional>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace Imports {
 enum class TImportSource;
@@ -47,6 +52,7 @@ class QLabel;
 class QMenu;
 class QMimeData;
 class QPoint;
+class QPrinter;
 class QProgressBar;
 class QSessionManager;
 class QSplitter;
@@ -240,6 +246,16 @@ public:
     void LoadSettings(); // every stored setting into the fields and widgets
     void SaveSettings(); // widget states into the fields, then every setting out
 
+    // ---- Settings dialog (app/ui/BookmarksFormSettingsDialog.cpp)
+    void ConnectSettingsDialog(); // the command in the Tools menu and on the main toolbar
+    void TBItem150Click();        // "&Settings and preferences"
+    // The dialog's edited settings: written first, then taken by the window
+    // and its panes (SettingChanged for each value that changed). A failed
+    // write says why and leaves the window's settings as they were.
+    TResult<> ApplySettings(const TAppSettings& edited);
+    // Widget states into the fields, then every setting out.
+    TResult<> WriteSettings();
+
     // ---- Help, tips, Tools menu
     QStringList ToolPaths; // the programs of the Tools menu's items
 
@@ -256,7 +272,7 @@ public:
     qint32& FolderIDCounter = Document.FolderIDCounter;  // the highest folder ID handed out
     bool& BulkTreeUpdate = Document.BulkTreeUpdate;      // tree focus and list change events do nothing
     bool& SavingFile = Document.SavingFile;              // a save is running
-    static QString UntitledFileName() { return QStringLiteral("untitled.omk"); }
+    static QString UntitledFileName() { return QString::fromLatin1(BookmarkFile::UntitledFileName); }
     bool IsUntitled() const;
     // Every change to the bookmarks goes through here: the document is marked
     // modified (which the timed save watches) and the window refreshed.
@@ -269,7 +285,8 @@ public:
     // Writes the folder tree to the file, after the backup. True when written:
     // then Modified is cleared and the file goes to the recent files; a
     // failed write keeps Modified and says why.
-    bool SaveBookmarkFile(const QString& fileName);
+    // With failure given, the reason is handed back instead of shown.
+    bool SaveBookmarkFile(const QString& fileName, QString* failure = nullptr);
     // An empty document: the root "Bookmarks" with "Folder 1", the root focused.
     void BuildNewTree();
     void AddRecentFile(const QString& fileName);
@@ -278,9 +295,30 @@ public:
     void TBItem74Click();                               // "Save &as..."
     QFileDialog* sd = nullptr;                          // the save dialog
 
+    // ---- File commands and the timed save (organizer/ui/BookmarksFormFileCommands.cpp)
+    void ConnectFileCommands();
+    // The save question before the open document is left: true when the
+    // command goes on ("&Save" that saved, or "Do &Not Save").
+    bool AskSaveChanges();
+    void TBItem72Click();                          // "&New bookmarks file"
+    void TBItem73Click();                          // "&Open bookmarks file"
+    void TBMRUList1Click(const QString& fileName); // an entry of the recent-files list
+    void TBItem70Click();                          // "Set or change &password for this file"
+    void Timer1Timer();                            // busy animation and the timed save
+    // Reads the file and, when it was read, makes it the current file.
+    bool OpenBookmarkFile(const QString& fileName);
+    void RebuildRecentFilesMenu(); // the recent-files entries of the "&File" menu
+    // The timed save's clock, seconds since the system started; tests give
+    // their own.
+    std::function<quint64()> SystemSeconds;
+    quint64 LastAutoSaveTime = 0;
+    bool TimedSaveFailureShown = false; // a failed timed save was reported; cleared by a save
+    QFileDialog* od = nullptr;          // the open dialog
+    QList<QAction*> RecentFileActions;  // the recent-files entries now in the menu
+    QWidget* Anim = nullptr;            // the busy animation in the status bar
+
     // ---- Folder tree and URL list swap (organizer/ui/BookmarksFormFolders.cpp)
     void StoreFocusedFolderURLs();
-    void SaveURLListToFolder(TNode* folderNode);
     void LoadURLListFromFolder(TNode* folderNode);
     bool vstFocusChanging(TNode* oldNode, TNode* newNode);
     void vstFocusChanged(TNode* node);
@@ -345,9 +383,6 @@ public:
     // Drags from other programs over the folder tree: a folder under the
     // pointer is focused so a drop goes into it; the root or no folder refuse.
     bool DropComboTarget1DragOver(TNode* target);
-    // Adds the dropped address to the focused folder. It belongs to adding
-    // bookmarks; until that is built it adds nothing and refuses the drop.
-    bool DropComboTarget1Drop(const QMimeData& data, TNode* target);
 
     TNode* LastDropTargetFolder = nullptr; // bookmarks were last dropped here: green until entered
     QString RejectedFolderName;            // the text of the last refused rename
@@ -402,6 +437,81 @@ public:
     TThumbnailCache URLThumbnails;             // decoded thumbnails of the rows on show
     QHash<QString, QString> DetailLinkTargets; // a link of the pane as the view reads it -> the field
 
+
+    // ---- Adding and editing bookmarks (organizer/ui/BookmarksFormAdding.cpp)
+    void ConnectAdding(); // the commands, drops from other programs on the URL list
+    // True when url may be added: no row shows it and no folder stores it
+    // (whole addresses, ASCII case ignored). Otherwise says where it is.
+    bool CheckURLNotDuplicate(const QString& url);
+    // Stores the shown rows first.
+    TNode* FindFolderContainingURL(const QByteArray& url, TNode* skip);
+    int CountURLOccurrences(const QByteArray& url) const; // exact, in the stored folders
+    void New1Click();                                      // "Add a &new URL"
+    void AddURLWithDialog(const QString& url, const QString& title);
+    Q_INVOKABLE void WMAddPendingURL(); // adds PendingURL / PendingTitle with the dialog
+    void TBItem18Click();               // "&Edit URL"
+    TNode* QuickAddURL(const QString& url, const QString& title);
+    // The text a drop offers: its address, else its plain text. The address
+    // box, the page tabs and the quick-links bar take their drops' text here.
+    static QString DropComboTarget1Text(const QMimeData& data);
+    // Adds the dropped address to target (a folder below the root): at once,
+    // or through the dialog with LaunchEditOnDragDrop. False when refused.
+    bool DropComboTarget1Drop(const QMimeData& data, TNode* target);
+    // The client area of window as a picture (kept in memory).
+    QImage CaptureWindowToFile(QWidget* window);
+    bool FetchPageDescription(const QString& url, QString& description);
+    void FollowImageViewer(TNode* row); // the open image viewer shows the row's picture
+    void FocusURLRow(TNode* row);       // selected alone, focused, centred
+    void ShowAddedRow(TNode* row);      // selected, sorted into place, shown, document changed
+
+    QString PendingURL, PendingTitle;
+    // Seams the built-in browser fills: the visible page's address and title
+    // (false without a page), and the panel whose picture a capture takes.
+    std::function<bool(QString& url, QString& title)> ActivePageLocation;
+    std::function<QWidget*()> BrowserCaptureArea;
+    // ---- List commands and printing (organizer/ui/BookmarksFormListCommands.cpp)
+    // Launching, deleting, selecting, hot icons, ratings, colours, pictures
+    // and printing of the URL list's rows.
+    void ConnectListCommands();
+    void TBItem17Click();                     // "&Launch selected URL in browser"
+    void vdtDblClick(TNode* node);            // a double click on a row launches it
+    void TBItem23Click();                     // "&Delete selected URLs"
+    void Selectall3Click();                   // "Se&lect all"
+    void Deselectall1Click();                 // "D&e-select all"
+    void MarkasQuality1Click(int icon);       // "Mark as Hot or Important", "Hot icon 1" .. "Hot icon 20"
+    void TBXToolPalette1CellClick(int row, int column); // a cell of the 15 x 10 hot-icon palette
+    void MarkasNormal1Click();                // "Mark as Normal"
+    void Unrated1Click(int tag);              // "Unrated" (-1), "0%" .. "100%"
+    void TBItem172Click();                    // "&Change bookmark text color to..."
+    void TBItem173Click();                    // "Re&move custom bookmark color"
+    void TBItem314Click(int tag);             // "Remove Image and Thumbnail..." (0), "Remove Full Image..." (1)
+    void TBItem270Click();                    // "Printer setup"
+    void TBItem269Click(int tag);             // "Print list of bookmarks" (0), "Print selected bookmarks" (1)
+    // Prints the list's rows (only the selected ones with selectedOnly) to
+    // printer as set up; false, after the message, when the printer failed.
+    bool PrintURLList(QPrinter& printer, bool selectedOnly);
+    // Runs change on every selected bookmark row, then repaints and marks the
+    // document changed; nothing without a selection.
+    void ChangeSelectedRows(const std::function<void(TNode* row, TURLData& data)>& change);
+    void SetHotIconButton(int icon); // the drop-down's picture and the icon it applies
+
+    QMenu* HotIconMenu = nullptr;   // "Mark as Hot or Important": icons 1..20
+    QMenu* HotIconPaletteMenu = nullptr; // the list menu's submenu with the palette of 150
+    QMenu* RatingMenu = nullptr;    // "Rated as"
+    std::shared_ptr<QPrinter> Printer; // the printer as last set up (made when first needed)
+
+    // ---- Folder clipboard (organizer/ui/BookmarksFormFolderClipboard.cpp)
+    // Cut, copy and paste serve the control with the keyboard focus: whole
+    // folders in the folder tree, nothing in the URL list, the control's own
+    // clipboard commands anywhere else.
+    void ConnectFolderClipboard();
+    void Cut2Click();   // "Cu&t"
+    void Copy2Click();  // "&Copy"
+    void Paste2Click(); // "&Paste"
+    void TBItem44Click(); // "Copy only URLs"
+    void vstSaveNode(TNode* node, QByteArray& out);
+    void vstLoadNode(TNode* node, const QByteArray& bytes);
+    QByteArray CutClipboardData; // what the last cut put on the clipboard
     // ---- search (organizer/ui/BookmarksFormSearch.cpp)
     // The quick-search bar over the URL list and the Search tab with its
     // result list vdtSearch.
@@ -507,6 +617,11 @@ public:
 
     // Tab bar (browser/ui/BookmarksFormPageTabs.cpp)
     void RebuildPageTabs();
+    // Page events ask for a rebuild here: one rebuild and one status
+    // refresh follow on the next turn of the event loop, however many pages
+    // reported in between.
+    void QueueTabRebuild();
+    bool TabRebuildQueued = false;
     void BrowserPagesToolbarResize();
     void PageTabClick(int index);
     void Timer3Timer();
@@ -614,6 +729,33 @@ public:
     // The link button under a point of the bar; -1 for none.
     int QuickLinkButtonAt(const QPoint& pos) const;
 
+    // ---- Web fetch, site icons, cache clearing (browser/ui/BookmarksFormSiteIcons.cpp)
+    void ConnectSiteIcons();
+    int DownloadUrlToFile(const QString& url, const QString& path); // 0 written, -1 not
+    void FetchFavicon(const QString& pageURL);
+    void DeleteTempFiles();
+    void DeleteFaviconFiles();
+    void TBItem439Click(); // "Clear Internet Browser Cache"
+    // The web engine's part of clearing the cache (its HTTP cache and visited
+    // links), set by the browser once it has pages; run only with an active page.
+    std::function<void()> ClearBrowserEngineCache;
+    std::function<bool()> HasActiveBrowserPage;
+    // ---- Common phrases (browser/ui/BookmarksFormPhrases.cpp)
+    void ConnectCommonPhrases(); // the Tools menu's "Common Phrases"; the table read
+    // Refills PhraseTable from the file; false (table kept, reason shown)
+    // when the file could not be read whole.
+    bool LoadCommonPhrases();
+    // Writes the table; a file that was not read whole is only written over
+    // when the user agrees. False when nothing was written.
+    bool SaveCommonPhrases();
+    // A text captured from a page becomes a phrase, and the file is written.
+    void AddCommonPhrase(const QString& text);
+    void TBItem396Click(); // "Common Phrases"
+
+    TPhraseTable PhraseTable;
+    bool PhrasesBackedUp = false;    // the file as it was is kept as ".bak" this session
+    bool PhrasesFileDamaged = false; // the file could not be read whole
+
     // =====================================================================
     // Subsystem 4: notes
     // =====================================================================
@@ -708,6 +850,11 @@ public:
     bool rveJump(int position);
     void rveRVDblClick(int position);
     QTimer* Timer2 = nullptr; // one shot, 1000 ms: the link scan after an edit
+
+signals:
+    // A setting changed through the settings dialog: its stored name. Panes
+    // that keep their own copy of a setting follow it here.
+    void SettingChanged(const QString& name);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -20,12 +20,14 @@ void TBookmarksForm::LoadSettings() {
     ApplySearchSettings();
 }
 
-void TBookmarksForm::SaveSettings() {
+TResult<> TBookmarksForm::WriteSettings() {
     CaptureFrameSettings();
     CaptureURLListSettings();
     CaptureSearchSettings();
     LastOpenFileName = CurrentFileName;
-    QString error;
-    if (!AppSettings::SaveSettings(TSettingsStore::Instance(), *this, &error))
-        ShowMessageBox(mkError, QStringLiteral("The settings could not be saved.\n\n") + error, QString());
+    return AppSettings::SaveSettings(TSettingsStore::Instance(), *this);
+}
+
+void TBookmarksForm::SaveSettings() {
+    if (const TResult<> saved = WriteSettings(); !saved) ShowMessageBox(mkError, saved.Error(), QString());
 }

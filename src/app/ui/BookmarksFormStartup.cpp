@@ -52,6 +52,7 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     ConnectBrowser();
     ConnectNotes();
     ConnectQuickLinks();
+    ConnectCommonPhrases();
     CreateTrayIcon();
     FormCreate();
 }
@@ -100,6 +101,7 @@ void TBookmarksForm::FormCreate() {
                        ToolsMenuItemClick(item, ToolPaths,
                                           [](const QString& program) { LaunchProgram(program, QString()); });
                    });
+    ConnectSettingsDialog();
 
     LoadSettings();
     ApplyBrowserSettings();

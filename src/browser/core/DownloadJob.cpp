@@ -232,8 +232,9 @@ void TlcHTTPAsync::run() {
     QEventLoop loop;
     bool writeFailed = false;
 
+    // The response code is reported when the run has ended; until then it
+    // reads 0, and the list shows the bytes so far.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
-        state.ResponseCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         state.ConnectionState = 2;
         state.StatusText = QStringLiteral("Connected");
         report(true);

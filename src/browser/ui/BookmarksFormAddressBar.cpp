@@ -7,6 +7,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "browser/core/AddressHistory.h"
 #include "browser/core/SiteIcons.h"
+#include "browser/ui/ItemHistoryForm.h"
 #include "browser/ui/WebControl.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppPaths.h"
@@ -193,4 +194,14 @@ bool IconBoxPress(TBookmarksForm& form, QObject* watched, QEvent* event) {
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction | Qt::LinkAction);
     return true;
+}
+
+// "Edit URL History List"
+void TBookmarksForm::EditURLHistoryClick() {
+    QStringList history = AddressHistoryItems();
+    QString chosen;
+    ShowHistoryList(this, UsersURL->currentText(), history, chosen);
+    // A text new to the history stays in it, whatever the dialog ended with.
+    SetHistory(*this, history);
+    UsersURL->setEditText(chosen);
 }

@@ -129,10 +129,11 @@ void TBookmarksForm::ConnectBrowser() {
     UsersURL->completer()->setCompletionMode(QCompleter::PopupCompletion);
     AddressToolbar->addWidget(UsersURL);
     connect(UsersURL->lineEdit(), &QLineEdit::returnPressed, this, &TBookmarksForm::BrowserGoClick);
-    connect(UsersURL, &QComboBox::activated, this, [this](int) { BrowserGoClick(); });
     AddressToolbar->addAction(connectCommand(QStringLiteral("BrowserGoButton"), QStringLiteral("Go"),
                                              [this] { BrowserGoClick(); }));
-    AddressToolbar->addAction(Command(QStringLiteral("EditURLHistoryList1"), QStringLiteral("Edit URL History List")));
+    AddressToolbar->addAction(connectCommand(QStringLiteral("EditURLHistoryList1"),
+                                             QStringLiteral("Edit URL History List"),
+                                             [this] { EditURLHistoryClick(); }));
     // Adding the page to the bookmarks belongs to adding bookmarks; it stays
     // off until that is connected.
     AddressToolbar->addAction(Command(QStringLiteral("BrowserAddToFav"), QStringLiteral("Add to Bookmarks")));

@@ -72,10 +72,7 @@ void TBookmarksForm::ConnectPageEvents(TWebView* control) {
     });
     connect(page, &QWebEnginePage::loadStarted, this, [this, control] {
         if (TWBData* record = RecordOf(BrowserPageList, control)) record->NavigationInProgress = true;
-        if (!Closing) {
-            RebuildPageTabs();
-            UpdateStatus();
-        }
+        if (!Closing) QueueTabRebuild();
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this, control](bool ok) { WBDocumentComplete(control, ok); });
     connect(page, &QWebEnginePage::loadProgress, this, [this, control](int progress) {
@@ -117,8 +114,7 @@ void TBookmarksForm::WBDocumentComplete(TWebView* sender, bool ok) {
         SetAddressText(record->Address);
         UpdateAddressBarIcon();
     }
-    RebuildPageTabs();
-    UpdateStatus();
+    QueueTabRebuild();
 }
 
 void TBookmarksForm::WBIconChanged(TWebView* sender, const QIcon& icon) {
@@ -139,7 +135,7 @@ void TBookmarksForm::WBIconChanged(TWebView* sender, const QIcon& icon) {
             file.commit();
     }
     if (!sender->isHidden()) UpdateAddressBarIcon();
-    RebuildPageTabs();
+    QueueTabRebuild();
 }
 
 QWebEnginePage* TBookmarksForm::WBNewWindow2(TWebView* sender) {
@@ -178,7 +174,7 @@ void TBookmarksForm::WBTitleChange(TWebView* sender, const QString& title) {
     if (Closing) return;
     if (TWBData* record = RecordOf(BrowserPageList, sender)) record->Title = sender->Title();
     BrowserPagesToolbarResize();
-    UpdateStatus();
+    QueueTabRebuild();
 }
 
 void TBookmarksForm::WBScriptError(TWebView* sender, const QString& message, int line, const QString& source) {

@@ -139,6 +139,20 @@ void TBookmarksForm::RebuildPageTabs() {
     BrowserPagesToolbarResize();
 }
 
+void TBookmarksForm::QueueTabRebuild() {
+    if (TabRebuildQueued) return;
+    TabRebuildQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            TabRebuildQueued = false;
+            if (Closing) return;
+            RebuildPageTabs();
+            UpdateStatus();
+        },
+        Qt::QueuedConnection);
+}
+
 QMenu* TBookmarksForm::PageTabMenu(int index) {
     auto* menu = new QMenu(this);
     const auto item = [this, menu](const QString& name, const QString& caption, auto handler) {

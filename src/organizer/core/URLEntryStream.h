@@ -53,11 +53,11 @@ private:
     bool Step(TURLData* row, bool blocks);
     bool ReadBlock(QByteArray* out, bool isDescription, const char* what, QByteArrayView* view = nullptr);
     const QByteArray Stream; // shares the caller's bytes
-    char Padded[BookmarkRecord::URLRecordSize]; // a last record cut short, padded with zeros
     qsizetype Pos = 0;
     int Count = 0;
     bool Failed = false;
     QString ErrorText;
+    char Padded[BookmarkRecord::URLRecordSize] = {}; // a record cut short by the end of the stream
 };
 
 // Every entry of stream. False, with the reason in error and rows untouched,

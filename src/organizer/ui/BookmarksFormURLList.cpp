@@ -310,6 +310,7 @@ void TBookmarksForm::vdtChange(TNode* node) {
     UpdateStatus();
     ClearURLDetails();
     if (node) ShowURLDetails(node);
+    FollowImageViewer(node);
 }
 
 void TBookmarksForm::vdtHeaderClick(int column) {

@@ -5,6 +5,8 @@
 
 #include "app/ui/BookmarksForm.h"
 #include "base/ExternalBrowsers.h"
+#include "browser/core/SiteIcons.h"
+#include "browser/ui/ItemHistoryForm.h"
 #include "browser/ui/WebControl.h"
 #include "organizer/ui/NodeTreeDragModel.h"
 #include "platform/SettingsStore.h"
@@ -22,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEngineSettings>
@@ -121,6 +124,7 @@ private slots:
     void BookmarkDroppedOnATab();
     void StalledServerNeverHoldsTheWindow();
     void TabsShowCaptionsAndBusyFrames();
+    void SiteIconCachedOncePerSite();
 };
 
 void TWebBrowserTest::OpensFromABookmarkInBothModes() {
@@ -419,6 +423,35 @@ void TWebBrowserTest::AddressHistoryThroughTheBox() {
     QCOMPARE(form.UsersURL->currentText(), window.Url("/a"));
     form.Command("UsersURLDomain")->trigger();
     QCOMPARE(form.UsersURL->currentText(), window.Url("/"));
+
+    // The history dialog: cancelled, a new text stays appended at the end.
+    form.UsersURL->setEditText("http://zeta.example/");
+    {
+        TMessageAnswerer answerer;
+        answerer.AnswerWith<TItemHistoryForm>([](TItemHistoryForm& dialog) {
+            QCOMPARE(dialog.vstURLList->topLevelItemCount(), 2);
+            dialog.reject();
+        });
+        form.Command("EditURLHistoryList1")->trigger();
+    }
+    QCOMPARE(form.AddressHistoryItems(), (QStringList{window.Url("/p2"), "http://zeta.example/"}));
+    // Saved: the rows as shown (sorted), one emptied by editing left out,
+    // the chosen text into the box.
+    form.UsersURL->setEditText("http://alpha.example/");
+    {
+        TMessageAnswerer answerer;
+        answerer.AnswerWith<TItemHistoryForm>([](TItemHistoryForm& dialog) {
+            QCOMPARE(dialog.vstURLList->topLevelItemCount(), 3);
+            QCOMPARE(dialog.vstURLList->topLevelItem(1)->text(1), QStringLiteral("http://alpha.example/"));
+            dialog.vstURLList->topLevelItem(2)->setText(1, "  ");
+            QVERIFY(dialog.ModifiedFlag);
+            dialog.ItemSelectedBox->setText("http://zeta.example/");
+            dialog.SaveClick();
+        });
+        form.Command("EditURLHistoryList1")->trigger();
+    }
+    QCOMPARE(form.AddressHistoryItems(), (QStringList{window.Url("/p2"), "http://alpha.example/"}));
+    QCOMPARE(form.UsersURL->currentText(), QStringLiteral("http://zeta.example/"));
 }
 
 void TWebBrowserTest::PageMenuByElementKind_data() {
@@ -638,6 +671,32 @@ void TWebBrowserTest::TabsShowCaptionsAndBusyFrames() {
                                                                                  frames.contains(0)),
                              5000);
     form.BrowserStopClick();
+}
+
+void TWebBrowserTest::SiteIconCachedOncePerSite() {
+    TBrowserWindow window;
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    window.Server.SetReply("/favicon.ico", 200, png, {{"Content-Type", "image/png"}});
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    const QString cached = window.Env.DataDir() + "/favicons/" + SiteIcons::IconFileName(window.Url("/home"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(cached), 15000);
+    QCOMPARE(QImage(cached).pixelColor(4, 4), QColor(Qt::red));
+    // The tab and the address box show it.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.F().SiteIconPicture.isNull() &&
+                                 window.F().SiteIconPicture.toImage().pixelColor(4, 4) == QColor(Qt::red),
+                             5000);
+    // Another page of the same site: the file is not written again.
+    const QDateTime written = QFileInfo(cached).lastModified();
+    QTest::qWait(1100);
+    window.Go(window.Url("/p1"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p1"), 15000);
+    QTest::qWait(300);
+    QCOMPARE(QFileInfo(cached).lastModified(), written);
 }
 
 QTEST_MAIN(TWebBrowserTest)
