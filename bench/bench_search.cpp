@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <chrono>
 
 namespace {
@@ -93,10 +95,51 @@ double BaselineNs() {
     return ns;
 }
 
-template <class TWork> void Measure(benchmark::State& state, TWork work) {
+// The best of several runs of work, in nanoseconds.
+template <class TWork> double BestNs(TWork work) {
+    double best = 1e300;
+    for (int i = 0; i < 9; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto stop = std::chrono::steady_clock::now();
+        best = std::min(best, double(std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count()));
+    }
+    return best;
+}
+
+// The plainest search over what the user sees: every title and address,
+// decoded once outside any timing, tested with a case-insensitive contains.
+const QStringList& DecodedTexts() {
+    static const QStringList texts = [] {
+        QStringList result;
+        const TBookmarkDocument& doc = Document();
+        for (TNode* n = doc.Folders.GetFirst(); n; n = doc.Folders.GetNext(n)) {
+            std::vector<TURLData> rows;
+            URLEntryStream::Decode(doc.Folder(n)->Entries, rows);
+            for (const TURLData& row : rows)
+                result << QString::fromLatin1(row.SiteTitle) << QString::fromLatin1(row.SiteURL);
+        }
+        return result;
+    }();
+    return texts;
+}
+
+int DecodedContains(const QString& needle) {
+    int hits = 0;
+    for (const QString& text : DecodedTexts())
+        hits += text.contains(needle, Qt::CaseInsensitive);
+    return hits;
+}
+
+double DecodedBaselineNs() {
+    static const double ns = BestNs([] { benchmark::DoNotOptimize(DecodedContains(QStringLiteral("nowhere-to-be-found"))); });
+    return ns;
+}
+
+template <class TWork> void Measure(benchmark::State& state, TWork work, double (*baselineNs)() = BaselineNs) {
     Document();
     LowerStreams();
-    const double baseline = BaselineNs();
+    const double baseline = baselineNs();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -144,6 +187,45 @@ void BM_SearchTab_AnyWords(benchmark::State& state) {
     SearchTab(state, smmAnyWords, "volcano geyser");
 }
 
+// The same folder scan beside a case-insensitive contains over the decoded
+// titles and addresses held in memory.
+void BM_Baseline_DecodedContains(benchmark::State& state) {
+    Measure(state, [] { benchmark::DoNotOptimize(DecodedContains(QStringLiteral("nowhere-to-be-found"))); },
+            DecodedBaselineNs);
+}
+void BM_QuickSearch_vsDecodedContains(benchmark::State& state) {
+    const TBookmarkDocument& doc = Document();
+    Measure(state, [&] { benchmark::DoNotOptimize(FindFolderContainingText(doc, "NOWHERE-to-be-found")); },
+            DecodedBaselineNs);
+}
+void BM_SearchTab_vsDecodedContains(benchmark::State& state) {
+    const TBookmarkDocument& doc = Document();
+    TSearchOptions options;
+    options.Query = "nowhere-to-be-found";
+    Measure(state, [&] { benchmark::DoNotOptimize(SearchBookmarks(doc, options).Hits.size()); }, DecodedBaselineNs);
+}
+
+// One pass over every stored address into a hash set.
+double HashSetBaselineNs() {
+    static const double ns = BestNs([] {
+        std::unordered_set<std::string> seen;
+        const TBookmarkDocument& doc = Document();
+        size_t repeats = 0;
+        for (TNode* n = doc.Folders.GetFirst(); n; n = doc.Folders.GetNext(n)) {
+            URLEntryStream::TReader reader(doc.Folder(n)->Entries);
+            QByteArrayView url;
+            while (reader.NextSiteURL(url))
+                repeats += !seen.insert(std::string(url.data(), size_t(url.size()))).second;
+        }
+        benchmark::DoNotOptimize(repeats);
+    });
+    return ns;
+}
+void BM_DuplicateFinder_vsHashSet(benchmark::State& state) {
+    const TBookmarkDocument& doc = Document();
+    Measure(state, [&] { benchmark::DoNotOptimize(FindDuplicates(doc).Rows.size()); }, HashSetBaselineNs);
+}
+
 void BM_DuplicateFinder(benchmark::State& state) {
     const TBookmarkDocument& doc = Document();
     Measure(state, [&] { benchmark::DoNotOptimize(FindDuplicates(doc).Rows.size()); });
@@ -157,3 +239,7 @@ BENCHMARK(BM_SearchTab_ExactPhrase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchTab_AllWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchTab_AnyWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuplicateFinder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_DecodedContains)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickSearch_vsDecodedContains)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchTab_vsDecodedContains)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuplicateFinder_vsHashSet)->Unit(benchmark::kMillisecond);

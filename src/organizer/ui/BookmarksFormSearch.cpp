@@ -85,6 +85,8 @@ void TBookmarksForm::ConnectSearch() {
     bar->addWidget(BarButton(QuickSearchURLsPanel, findFirst, QStringLiteral("Finds the first matching item from the start")));
     bar->addWidget(BarButton(QuickSearchURLsPanel, findNext, QStringLiteral("Finds the next matching item")));
     bar->addWidget(BarButton(QuickSearchURLsPanel, clearHistory, clearHistory->text()));
+    // The panes are as small as the window's layouts make them.
+    QuickSearchURLsPanel->setMinimumSize(1, 1);
     static_cast<QVBoxLayout*>(RzPanelBookmarks->layout())->insertWidget(1, QuickSearchURLsPanel);
 
     connect(RzComboBox1, &QComboBox::editTextChanged, this, &TBookmarksForm::RzComboBox1Change);
@@ -131,7 +133,10 @@ void TBookmarksForm::ConnectSearch() {
 
     Panel2 = new QWidget(SearchPanel);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedHeight(SearchOptionsFullHeight);
+    // As tall as the options, or only the query row; a small tab area may
+    // squeeze it further rather than push the panes around.
+    Panel2->setMinimumHeight(1);
+    Panel2->setMaximumHeight(SearchOptionsFullHeight);
     auto* panel = new QVBoxLayout(Panel2);
     panel->setContentsMargins(4, 4, 4, 4);
     auto* queryRow = new QHBoxLayout;
@@ -219,6 +224,7 @@ void TBookmarksForm::ConnectSearch() {
         if (columns[size_t(column)].Width > 0) header->resizeSection(column, columns[size_t(column)].Width);
         header->setSectionHidden(column, !columns[size_t(column)].Visible);
     }
+    vdtSearchView->setMinimumSize(1, 1);
     tab->addWidget(vdtSearchView, 1);
 }
 
@@ -377,8 +383,8 @@ void TBookmarksForm::FindButtonClick() {
 }
 
 void TBookmarksForm::TBXItem1Click() {
-    Panel2->setFixedHeight(ToggledOptionsHeight(Panel2->height()));
-    Command(QStringLiteral("TBXItem1"))->setChecked(Panel2->height() > SearchOptionsShortHeight);
+    Panel2->setMaximumHeight(ToggledOptionsHeight(Panel2->maximumHeight()));
+    Command(QStringLiteral("TBXItem1"))->setChecked(Panel2->maximumHeight() > SearchOptionsShortHeight);
 }
 
 void TBookmarksForm::TBXItem2Click() {
@@ -398,8 +404,18 @@ void TBookmarksForm::TBXItem2Click() {
 
 void TBookmarksForm::TBXItem3Click() {
     // Only the address is taken: no visit is counted and nothing changes.
-    if (const TURLData* result = vdtSearch.GetNodeData(vdtSearch.FocusedNode()))
-        OpenURL(AnsiCodec::ToUnicode(result->SiteURL));
+    const TURLData* result = vdtSearch.GetNodeData(vdtSearch.FocusedNode());
+    if (!result) return;
+    const QString address = AnsiCodec::ToUnicode(result->SiteURL);
+    if ((QApplication::keyboardModifiers() & Qt::ShiftModifier) && OrvelleBrowserShown) {
+        // With Shift, in a page of its own.
+        NewBrowserPage(QStringLiteral("about:blank"), false);
+        RebuildPageTabs();
+        SetAddressText(address);
+        BrowserGoClick();
+        return;
+    }
+    OpenURL(address);
 }
 
 void TBookmarksForm::TBXItem4Click() {

@@ -318,12 +318,12 @@ private slots:
     void optionsPanelAndBarToggle() {
         TShownForm shown;
         TBookmarksForm& form = shown.Form;
-        QCOMPARE(form.Panel2->height(), 208);
+        QCOMPARE(form.Panel2->maximumHeight(), 208);
         form.Command(QStringLiteral("TBXItem1"))->trigger();
-        QCOMPARE(form.Panel2->height(), 30);
+        QCOMPARE(form.Panel2->maximumHeight(), 30);
         QVERIFY(!form.Command(QStringLiteral("TBXItem1"))->isChecked());
         form.Command(QStringLiteral("TBXItem1"))->trigger();
-        QCOMPARE(form.Panel2->height(), 208);
+        QCOMPARE(form.Panel2->maximumHeight(), 208);
 
         const bool shownBefore = !form.QuickSearchURLsPanel->isHidden();
         form.Command(QStringLiteral("TBItem7"))->trigger();
