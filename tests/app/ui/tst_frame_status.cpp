@@ -190,14 +190,12 @@ void TestFrameStatus::commandsWithoutHandlerStayDisabled() {
     form.vst.SetFocusedNode(FolderNamed(form, "Folder 1"));
     AddBookmarks(form, 2);
     form.UpdateStatus();
-    // Group A holds, but nothing does the work of these yet.
-    QVERIFY(!form.Command("New1")->isEnabled());
-    QVERIFY(!form.Command(FrameCommands::AddURL)->isEnabled());
+    // Every group command has its handler now; the rule is shown on a command of no group.
     // Commands of no group: off without a handler, on once one comes.
-    QAction* newFile = form.Command("Searchfortext1");
+    QAction* newFile = form.Command("TestNoGroupCommand1", "Test");
     QVERIFY(!newFile->isEnabled());
     int runs = 0;
-    ConnectHandler(form, "Searchfortext1", &runs);
+    ConnectHandler(form, "TestNoGroupCommand1", &runs);
     form.UpdateStatus();
     QVERIFY(newFile->isEnabled());
     // The frame's own commands have theirs.

@@ -126,7 +126,7 @@ void TestFolderClipboard::copyPasteSaveReopen() {
     // Saved and read again.
     QBuffer file;
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(WriteBookmarkFile(fixture.Document, file).Ok);
+    QVERIFY(WriteBookmarkFile(fixture.Document, file).Ok());
     TLoadResult loaded = LoadBookmarkFileFromBytes(file.data());
     QVERIFY2(loaded.Ok(), qPrintable(loaded.Message));
     TFolderTree& tree = loaded.Document->Folders;
