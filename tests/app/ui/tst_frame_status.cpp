@@ -193,6 +193,7 @@ void TestFrameStatus::commandsWithoutHandlerStayDisabled() {
     // Every group command has its handler now; the rule is shown on a command of no group.
     // Commands of no group: off without a handler, on once one comes.
     QAction* newFile = form.Command("TestNoGroupCommand1", "Test");
+    form.UpdateStatus();
     QVERIFY(!newFile->isEnabled());
     int runs = 0;
     ConnectHandler(form, "TestNoGroupCommand1", &runs);
