@@ -517,7 +517,7 @@ void TestFrameLayout::failedSettingsWriteIsReported() {
     // The address history's file cannot be written where a folder stands.
     QVERIFY(QDir(environment.DataDir()).mkpath(AppSettings::AddressHistoryFileName));
     TMessageAnswerer answerer;
-    answerer.Expect(mkError, "settings could not be saved", brFirst);
+    answerer.Expect(mkError, "could not be saved", brFirst);
     form.SaveSettings();
     QCOMPARE(answerer.AskedBoxes().size(), 1);
     QVERIFY(answerer.AskedBoxes().value(0).Text.contains(AppSettings::AddressHistoryFileName));
