@@ -56,7 +56,10 @@ function(orvelle_add_test name)
   endif()
   target_compile_definitions(${name} PRIVATE ORVELLE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QT_QPA_PLATFORM=offscreen" "QT_LOGGING_RULES=*.debug=false" "ORVELLE_TEST=1")
+  # One desktop-sized screen, as the windows are sized for one: the platform's
+  # own is smaller than the windows the tests restore.
+  set(env "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/fixtures/offscreen-screen.json"
+    "QT_LOGGING_RULES=*.debug=false" "ORVELLE_TEST=1")
   if(ARG_LABEL STREQUAL "web")
     list(APPEND env "QTWEBENGINE_DISABLE_SANDBOX=1" "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu --disable-background-networking")
   endif()

@@ -4,8 +4,9 @@
 
 #include "app/ui/BookmarksForm.h"
 
-#include "base/ExternalBrowsers.h"
+#include "app/ui/ExternalLinks.h"
 
 void TBookmarksForm::OpenURL(const QString& address) {
-    OpenURLExternal(address);
+    // A link that nothing could open is said so, never dropped.
+    OpenURLOutside(address);
 }

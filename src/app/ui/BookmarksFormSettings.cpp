@@ -10,6 +10,8 @@
 
 void TBookmarksForm::LoadSettings() {
     AppSettings::LoadSettings(TSettingsStore::Instance(), *this);
+    for (int layout = 0; layout < ViewLayoutCount; ++layout)
+        LayoutBoundsKnown[size_t(layout)] = AppSettings::LayoutBoundsStored(TSettingsStore::Instance(), layout);
     CurrentFileName = LastOpenFileName;
     // The external browsers are program-wide: whoever opens an address
     // outside the program uses them.
@@ -22,7 +24,9 @@ void TBookmarksForm::LoadSettings() {
 void TBookmarksForm::SaveSettings() {
     CaptureFrameSettings();
     CaptureURLListSettings();
-    LastOpenFileName = CurrentFileName;
+    // An untitled tree shown in place of a file the start could not open
+    // does not make the program forget that file.
+    if (!(KeepLastOpenFileName && IsUntitled())) LastOpenFileName = CurrentFileName;
     QString error;
     if (!AppSettings::SaveSettings(TSettingsStore::Instance(), *this, &error))
         ShowMessageBox(mkError, QStringLiteral("The settings could not be saved.\n\n") + error, QString());
