@@ -60,7 +60,9 @@ function(orvelle_add_test name)
   # own is smaller than the windows the tests restore.
   set(env "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/fixtures/offscreen-screen.json"
     "QT_LOGGING_RULES=*.debug=false" "ORVELLE_TEST=1")
-  if(ARG_LABEL STREQUAL "web")
+  # A window with the browser shown starts the web engine, so every window
+  # test may: the engine's sandbox is off in tests.
+  if(ARG_LABEL STREQUAL "web" OR ARG_LABEL STREQUAL "gui")
     list(APPEND env "QTWEBENGINE_DISABLE_SANDBOX=1" "QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox --disable-gpu --disable-background-networking")
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${env}" TIMEOUT 300)

@@ -794,6 +794,8 @@ int TNodeTreeBase::PasteFromBytes(const QByteArray& data, TNode* target, QString
     // Each node takes at least 8 bytes, so no count can ask for more entries
     // than the data holds.
     std::vector<TEntry> entries;
+    // Children each open parent still expects: its size is the depth.
+    std::vector<qint32> openCounts;
     while (pendingNodes > 0) {
         if (size - pos < 4) return fail(QStringLiteral("The nodes on the clipboard are damaged."));
         const qint32 length = qFromLittleEndian<qint32>(bytes + pos);
@@ -806,10 +808,25 @@ int TNodeTreeBase::PasteFromBytes(const QByteArray& data, TNode* target, QString
         pos += 4;
         if (children < 0 || children > (size - pos) / 8)
             return fail(QStringLiteral("The nodes on the clipboard are damaged."));
+        while (!openCounts.empty() && openCounts.back() == 0)
+            openCounts.pop_back();
+        if (!openCounts.empty()) --openCounts.back();
+        if (children > 0) {
+            if (qint64(openCounts.size()) + 1 >= qMax(1, MaxPasteDepth))
+                return fail(QStringLiteral("The nodes on the clipboard are nested more than %1 levels deep.")
+                                .arg(qMax(1, MaxPasteDepth)));
+            openCounts.push_back(children);
+        }
         entries.push_back({offset, length, children});
         pendingNodes += children - 1;
     }
     if (pos != size) return fail(QStringLiteral("The nodes on the clipboard are damaged."));
+    if (OnCheckNode) {
+        QString reason;
+        for (const TEntry& entry : entries)
+            if (!OnCheckNode(QByteArray::fromRawData(bytes + entry.Offset, entry.Length), reason))
+                return fail(reason);
+    }
 
     BeginUpdate();
     // Parents waiting for children, with how many they still expect.
@@ -870,6 +887,13 @@ int TNodeTreeBase::MoveCutNodesTo(TNode* target) {
         if (MoveTo(node, target, TAttachMode::amAddChildLast)) ++moved;
     EndUpdate();
     return moved;
+}
+
+std::vector<TNode*> TNodeTreeBase::CutNodes() const {
+    std::vector<TNode*> cut;
+    for (TNode* n = GetFirst(); n && int(cut.size()) < CutCount; n = GetNext(n))
+        if (n->Flags & TNode::fCut) cut.push_back(n);
+    return cut;
 }
 
 // ---------------------------------------------------------------- list helper

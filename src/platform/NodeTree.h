@@ -198,6 +198,9 @@ public:
     // Moves the cut nodes under target (last children), skipping any that
     // would go into its own subtree; gives the number moved.
     int MoveCutNodesTo(TNode* target);
+    std::vector<TNode*> CutNodes() const; // in tree order
+    // Pasted data nested deeper than this is refused as damaged.
+    int MaxPasteDepth = 256;
 
     // ---- Events, set by the user interface.
     std::function<bool(TNode* oldNode, TNode* newNode)> OnFocusChanging;
@@ -218,6 +221,9 @@ public:
     std::function<void(TNodeTreeBase* source, TNode* target, TDropMode mode)> OnDragDrop;
     std::function<void(TNode* node, QByteArray& out)> OnSaveNode;
     std::function<void(TNode* node, const QByteArray& bytes)> OnLoadNode;
+    // Asked for every node's bytes before a paste adds anything: false, with
+    // the reason, refuses the whole paste.
+    std::function<bool(const QByteArray& bytes, QString& error)> OnCheckNode;
     // Display.
     std::function<QString(TNode* node, int column, TTextType type)> OnGetText;
     std::function<void(TNode* node, int column, TTextType type, QFont& font, QColor& color)> OnPaintText;

@@ -1,3 +1,4 @@
+#include "support/Permissions.h"
 #include "base/FileFunctions.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ private slots:
     }
 
     void ForceFoldersFailsInAFolderThatCannotBeWritten() {
-        if (geteuid() == 0) QSKIP("the superuser writes everywhere");
+        ORVELLE_SKIP_UNLESS_PERMISSIONS_BIND();
         const QString locked = Path("locked");
         QVERIFY(QDir().mkdir(locked));
         QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));

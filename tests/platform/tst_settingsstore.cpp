@@ -1,3 +1,4 @@
+#include "support/Permissions.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsStore.h"
 
@@ -250,7 +251,7 @@ private slots:
         store->WriteBinary(MainKey, "Big", QByteArray(100000, 'x'));
         bool failed = false;
         if (how == "folder") {
-            if (::geteuid() == 0) QSKIP("permissions do not stop the superuser");
+            ORVELLE_SKIP_UNLESS_PERMISSIONS_BIND();
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
             failed = !store->Flush();
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -279,7 +280,7 @@ private slots:
     }
 
     void UnreadableFileIsNeverReplaced() {
-        if (::geteuid() == 0) QSKIP("permissions do not stop the superuser");
+        ORVELLE_SKIP_UNLESS_PERMISSIONS_BIND();
         QTemporaryDir dir;
         const QString path = dir.path() + "/settings.ini";
         WriteAll(path, "[Software]\n\"Kept\"=dword:00000001\n");

@@ -1,7 +1,13 @@
 #include "HttpTestServer.h"
 
+#include <QFile>
 #include <QHash>
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -90,6 +96,15 @@ bool ListsToken(QByteArrayView value, QByteArrayView token) {
     for (const QByteArray& part : value.toByteArray().split(','))
         if (QByteArrayView(part.trimmed()).compare(token, Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+QString TlsFile(const char* name) {
+    return QStringLiteral(ORVELLE_TEST_TLS_DIR "/") + QLatin1String(name);
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool MatchesTarget(const THttpTestServer::TRequest& request, const QString& target) {
@@ -280,18 +295,50 @@ private:
             if (reply.Chunked)
                 out += "Transfer-Encoding: chunked\r\n";
             else if (!HasHeader(reply.Headers, "content-length"))
-                out += "Content-Length: " + QByteArray::number(reply.Body.size()) + "\r\n";
+                out += "Content-Length: " +
+                       QByteArray::number(reply.GeneratedBodyBytes > 0 ? reply.GeneratedBodyBytes
+                                                                       : qint64(reply.Body.size())) +
+                       "\r\n";
         }
         if (!HasHeader(reply.Headers, "connection")) out += keepAlive ? "" : "Connection: close\r\n";
         out += "\r\n";
         Socket->write(out);
         // A reply to HEAD names the body it would have sent, and sends none.
         if (head || !statusHasBody) return Finish(keepAlive);
+        if (reply.GeneratedBodyBytes > 0) return SendGenerated(reply, keepAlive);
         SendPiece(reply, 0, keepAlive);
     }
 
+    // A made-up body, written only as the client takes it, so a body of any
+    // size passes without the server holding it.
+    void SendGenerated(const TReply& reply, bool keepAlive) {
+        const qint64 total = reply.CloseAfterBodyBytes >= 0
+                                 ? std::min(reply.CloseAfterBodyBytes, reply.GeneratedBodyBytes)
+                                 : reply.GeneratedBodyBytes;
+        const bool cut = total < reply.GeneratedBodyBytes;
+        auto sent = std::make_shared<qint64>(0);
+        auto pump = [this, sent, total, cut, keepAlive] {
+            static const QByteArray block(64 * 1024, 'x');
+            while (*sent < total && Socket->bytesToWrite() < 256 * 1024) {
+                const qint64 n = std::min<qint64>(block.size(), total - *sent);
+                Socket->write(block.constData(), n);
+                *sent += n;
+            }
+            if (*sent < total) return;
+            Socket->disconnect(Generating);
+            Generating = {};
+            if (cut)
+                Socket->disconnectFromHost();
+            else
+                Finish(keepAlive);
+        };
+        Generating = connect(Socket, &QTcpSocket::bytesWritten, this, pump);
+        pump();
+    }
+
     void SendPiece(const TReply& reply, qsizetype offset, bool keepAlive) {
-        const qsizetype size = reply.PieceSize > 0 ? reply.PieceSize : reply.Body.size();
+        qsizetype size = reply.PieceSize > 0 ? reply.PieceSize : reply.Body.size();
+        if (reply.CloseAfterBodyBytes >= 0) size = std::min<qsizetype>(size, reply.CloseAfterBodyBytes - offset);
         const QByteArray piece = reply.Body.mid(offset, size);
         if (!piece.isEmpty()) {
             if (reply.Chunked)
@@ -300,6 +347,10 @@ private:
                 Socket->write(piece);
         }
         const qsizetype next = offset + piece.size();
+        if (reply.CloseAfterBodyBytes >= 0 && next >= reply.CloseAfterBodyBytes && next < reply.Body.size()) {
+            Socket->disconnectFromHost(); // cut in the middle of the body
+            return;
+        }
         if (next < reply.Body.size()) {
             QTimer::singleShot(reply.PieceDelayMs, this,
                                [this, reply, next, keepAlive] { SendPiece(reply, next, keepAlive); });
@@ -340,23 +391,33 @@ private:
     QByteArray Buffer;
     bool Busy = false; // a reply is on its way; later requests wait in Buffer
     bool Stalled = false;
+    QMetaObject::Connection Generating;
 };
 
 // The server's own thread: the listening socket and every connection are
 // created, served and destroyed here.
 class THttpTestServer::TThread : public QThread {
 public:
-    explicit TThread(TShared& shared) : Shared(shared) {}
+    TThread(TShared& shared, bool tls) : Shared(shared), Tls(tls) {}
 
     // The port once listening, 0 when that failed.
     std::promise<quint16> Listening;
 
 protected:
     void run() override {
-        QTcpServer server;
+        QTcpServer plainServer;
+        QSslServer tlsServer;
+        QTcpServer& server = Tls ? tlsServer : plainServer;
+        if (Tls) {
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.setLocalCertificate(QSslCertificate(ReadAll(TlsFile("test-server.crt"))));
+            config.setPrivateKey(QSslKey(ReadAll(TlsFile("test-server.key")), QSsl::Rsa));
+            config.setPeerVerifyMode(QSslSocket::VerifyNone);
+            tlsServer.setSslConfiguration(config);
+        }
         QObject connections; // declared after the server, so closed before it
         const quint16 port = server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server, &connections] {
+        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [this, &server, &connections] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
                 {
                     std::lock_guard lock(Shared.Mutex);
@@ -371,10 +432,12 @@ protected:
 
 private:
     TShared& Shared;
+    bool Tls = false;
 };
 
-THttpTestServer::THttpTestServer() : Shared(std::make_unique<TShared>()) {
-    Thread = std::make_unique<TThread>(*Shared);
+THttpTestServer::THttpTestServer(TTransport transport)
+    : Shared(std::make_unique<TShared>()), Transport(transport) {
+    Thread = std::make_unique<TThread>(*Shared, transport == TTransport::Tls);
     std::future<quint16> listening = Thread->Listening.get_future();
     Thread->start();
     ListenPort = listening.get();
@@ -398,7 +461,14 @@ quint16 THttpTestServer::Port() const {
 
 QUrl THttpTestServer::Url(const QString& path) const {
     const QString slash = path.startsWith(u'/') ? QString() : QStringLiteral("/");
-    return QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(ListenPort) + slash + path);
+    const QString scheme = Transport == TTransport::Tls ? QStringLiteral("https") : QStringLiteral("http");
+    return QUrl(scheme + QStringLiteral("://127.0.0.1:") + QString::number(ListenPort) + slash + path);
+}
+
+void THttpTestServer::TrustTestCertificate() {
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(QSslCertificate::fromData(ReadAll(TlsFile("test-server.crt"))));
+    QSslConfiguration::setDefaultConfiguration(config);
 }
 
 void THttpTestServer::Stop() {

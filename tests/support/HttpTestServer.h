@@ -41,6 +41,11 @@ public:
         int HeaderDelayMs = 0; // wait before the status line
         int PieceSize = 0;     // > 0: the body goes out in pieces of this many bytes
         int PieceDelayMs = 0;  // wait between two pieces
+        // > 0: the body is this many bytes made while they are sent (Body is
+        // not used), written only as fast as the client reads them.
+        qint64 GeneratedBodyBytes = 0;
+        // >= 0: the connection is cut after this many body bytes went out.
+        qint64 CloseAfterBodyBytes = -1;
     };
 
     struct TRequest {
@@ -55,8 +60,13 @@ public:
         QByteArray Header(QByteArrayView name) const;
     };
 
+    enum class TTransport {
+        Plain, // http
+        Tls    // https, with the certificate TlsCertificate() names (for 127.0.0.1)
+    };
+
     // Starts listening; IsListening() tells whether it did.
-    THttpTestServer();
+    explicit THttpTestServer(TTransport transport = TTransport::Plain);
     // Stops: every connection, stalled ones included, is closed.
     ~THttpTestServer();
     THttpTestServer(const THttpTestServer&) = delete;
@@ -64,8 +74,11 @@ public:
 
     bool IsListening() const;
     quint16 Port() const;
-    // http://127.0.0.1:<port><path>; path may carry a query.
+    // http://127.0.0.1:<port><path> (https for a TLS server); path may carry a query.
     QUrl Url(const QString& path) const;
+    // Makes the TLS server's certificate trusted by this process's default
+    // TLS configuration, so clients under test accept it.
+    static void TrustTestCertificate();
     // Closes the listening socket and every connection, and ends the thread.
     void Stop();
 
@@ -93,4 +106,5 @@ private:
     std::unique_ptr<TShared> Shared;
     std::unique_ptr<TThread> Thread;
     quint16 ListenPort = 0;
+    TTransport Transport = TTransport::Plain;
 };

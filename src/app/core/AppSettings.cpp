@@ -1,5 +1,6 @@
 #include "app/core/AppSettings.h"
 
+#include "organizer/core/BookmarkFile.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppPaths.h"
 #include "platform/SettingsStore.h"
@@ -145,13 +146,14 @@ std::vector<TSettingDecl> BuildSettingDecls() {
         B("LoadPagesInBackground", &T::LoadPagesInBackground, false),
         B("ShowBrowserScriptErrors", &T::ShowBrowserScriptErrors, false),
         S("LastSaveImagePath", &T::LastSaveImagePath, ""),
+        S("BrowserHomePage", &T::BrowserHomePage, "about:blank"),
         B("OrvelleBrowserShown", &T::OrvelleBrowserShown, false),
         I("PopupNewPageMode", &T::PopupNewPageMode, 0, 0, 2),
         B("QuickSearchURLsPanel.visible", &T::QuickSearchURLsPanelVisible, true),
 
         // Written after the lists.
         I("MRU.MaxItems", &T::MRUMaxItems, 20, 0, 100, sfNone, tail),
-        S("LastOpenFileName", &T::LastOpenFileName, "untitled.omk", tail),
+        S("LastOpenFileName", &T::LastOpenFileName, BookmarkFile::UntitledFileName, tail),
         I("vdt.Header.SortColumn", &T::URLListSortColumn, -1, -1, T::URLListColumnCount - 1, sfNone, tail),
         I("vdt.Header.SortDirection", &T::URLListSortDirection, 0, 0, 1, sfNone, tail),
         I("ThemeIndex", &T::ThemeIndex, -1, -1, 6, sfNone, tail),
@@ -312,7 +314,7 @@ void ReadQuickLinks(const TSettingsStore& store, const QString& key, TAppSetting
         const auto url = store.ReadString(key, Numbered("QL.URL.", i));
         if (caption && url)
             s.QuickLinkList.append({caption->left(TQuickLinkRecord::QuickLinkTextMax),
-                                    url->left(TQuickLinkRecord::QuickLinkTextMax)});
+                                    *url});
     }
 }
 
@@ -520,6 +522,14 @@ const std::vector<TSettingDecl>& SettingDecls() {
     return decls;
 }
 
+const TSettingDecl& SettingDeclOf(TSettingDecl::TField field) {
+    const auto& decls = SettingDecls();
+    const auto found = std::find_if(decls.begin(), decls.end(),
+                                    [&field](const TSettingDecl& decl) { return decl.Field == field; });
+    Q_ASSERT_X(found != decls.end(), "SettingDeclOf", "the field is not in the settings table");
+    return *found;
+}
+
 void LoadSettings(const TSettingsStore& store, TAppSettings& settings) {
     if (const auto history =
             ReadAddressHistory(AppPaths::DataFile(QString::fromLatin1(AddressHistoryFileName))))
@@ -539,7 +549,7 @@ void LoadSettings(const TSettingsStore& store, TAppSettings& settings) {
     ReadURLListColumns(store, key, settings);
 }
 
-bool SaveSettings(TSettingsStore& store, const TAppSettings& settings, QString* error) {
+TResult<> SaveSettings(TSettingsStore& store, const TAppSettings& settings) {
     const QString key = SettingsKey();
     if (!settings.ToolbarsState.isEmpty())
         WriteToolbarsState(store, settings.CurrentViewIndex, settings.ToolbarsState);
@@ -550,20 +560,18 @@ bool SaveSettings(TSettingsStore& store, const TAppSettings& settings, QString* 
     WritePhase(store, key, settings, TSettingPhase::spHead);
     WriteLayouts(store, key, settings);
 
-    QString historyError;
     const QString historyPath = AppPaths::DataFile(QString::fromLatin1(AddressHistoryFileName));
-    const bool historyWritten = WriteAddressHistory(historyPath, settings.AddressHistory, &historyError);
+    const TResult<> historyWritten = WriteAddressHistory(historyPath, settings.AddressHistory);
 
     WritePhase(store, key, settings, TSettingPhase::spMain);
     WriteLists(store, key, settings);
     WritePhase(store, key, settings, TSettingPhase::spTail);
 
     QStringList reasons;
-    if (!store.Flush())
-        reasons << QStringLiteral("The settings could not be saved: %1").arg(store.LastError());
-    if (!historyWritten) reasons << historyError;
-    if (error) *error = reasons.join(QLatin1Char('\n'));
-    return reasons.isEmpty();
+    if (!store.Flush()) reasons << QStringLiteral("The settings could not be saved: %1").arg(store.LastError());
+    if (!historyWritten) reasons << historyWritten.Error();
+    if (!reasons.isEmpty()) return TFailure(reasons.join(QLatin1Char('\n')));
+    return Success();
 }
 
 std::optional<QByteArray> ReadToolbarsState(const TSettingsStore& store, int layoutIndex) {
@@ -595,27 +603,26 @@ std::optional<QStringList> ReadAddressHistory(const QString& filePath) {
     return lines;
 }
 
-bool WriteAddressHistory(const QString& filePath, const QStringList& addresses, QString* error) {
+TResult<> WriteAddressHistory(const QString& filePath, const QStringList& addresses) {
     QByteArray bytes;
     for (const QString& address : addresses)
         bytes += AnsiCodec::FromUnicode(address) + "\r\n";
 
     QSaveFile file(filePath);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-    if (error)
-        *error = QStringLiteral("The address history could not be saved to \"%1\": %2")
-                     .arg(QDir::toNativeSeparators(filePath), file.errorString());
-    return false;
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return Success();
+    return TFailure(QStringLiteral("The address history could not be saved to \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(filePath), file.errorString()));
 }
 
 TStartOptions ReadStartOptions(const TSettingsStore& store) {
+    using T = TAppSettings;
     const QString key = SettingsKey();
     TStartOptions options;
     options.ShowStartupMode =
-        store.ReadBool(key, QStringLiteral("ShowStartupMode")).value_or(options.ShowStartupMode);
-    options.ShowSplash = store.ReadBool(key, QStringLiteral("ShowSplash")).value_or(options.ShowSplash);
+        store.ReadBool(key, SettingName(&T::ShowStartupMode)).value_or(options.ShowStartupMode);
+    options.ShowSplash = store.ReadBool(key, SettingName(&T::ShowSplash)).value_or(options.ShowSplash);
     options.OnlyAllowOneInstance =
-        store.ReadBool(key, QStringLiteral("OnlyAllowOneInstance")).value_or(options.OnlyAllowOneInstance);
+        store.ReadBool(key, SettingName(&T::OnlyAllowOneInstance)).value_or(options.OnlyAllowOneInstance);
     options.Layout1Width = store.ReadInteger(key, LayoutValueName(1, "Width")).value_or(options.Layout1Width);
     return options;
 }
@@ -627,21 +634,21 @@ bool LayoutBoundsStored(const TSettingsStore& store, int layoutIndex) {
     return false;
 }
 
-bool WriteStartMode(TSettingsStore& store, TStartMode mode, bool alwaysShowStartupMode, qint32 layout1Width,
-                    QString* error) {
+TResult<> WriteStartMode(TSettingsStore& store, TStartMode mode, bool alwaysShowStartupMode,
+                         qint32 layout1Width) {
+    using T = TAppSettings;
     const QString key = SettingsKey();
     const bool withBrowser = mode == TStartMode::smOrganizerAndBrowser;
-    store.WriteBool(key, QStringLiteral("ShowStartupMode"), alwaysShowStartupMode);
-    store.WriteBool(key, QStringLiteral("OrvelleBrowserShown"), withBrowser);
-    store.WriteBool(key, QStringLiteral("CheckDefBrowserAtStart"), false);
-    store.WriteBool(key, QStringLiteral("AssociateHTMFiles"), false);
-    store.WriteBool(key, QStringLiteral("AssociateHTTPshortcuts"), false);
+    store.WriteBool(key, SettingName(&T::ShowStartupMode), alwaysShowStartupMode);
+    store.WriteBool(key, SettingName(&T::OrvelleBrowserShown), withBrowser);
+    store.WriteBool(key, SettingName(&T::CheckDefBrowserAtStart), false);
+    store.WriteBool(key, SettingName(&T::AssociateHTMFiles), false);
+    store.WriteBool(key, SettingName(&T::AssociateHTTPshortcuts), false);
     // The organizer alone needs a narrow window, with the browser a wide one.
     store.WriteInteger(key, LayoutValueName(1, "Width"),
                        withBrowser ? qMax(layout1Width, 700) : qMin(layout1Width, 350));
-    if (store.Flush()) return true;
-    if (error) *error = QStringLiteral("The settings could not be saved: %1").arg(store.LastError());
-    return false;
+    if (store.Flush()) return Success();
+    return TFailure(QStringLiteral("The start mode could not be stored: %1").arg(store.LastError()));
 }
 
 } // namespace AppSettings

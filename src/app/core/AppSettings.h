@@ -10,6 +10,7 @@
 // name, type, default, field, range and direction. Defaults, reading and
 // writing all come from that table.
 
+#include "base/Result.h"
 #include "base/SettingsKeys.h"
 #include "browser/core/QuickLinkRecord.h"
 
@@ -96,118 +97,120 @@ struct TAppSettings {
     void SetCreationSizes(const TLayoutCreationSizes& sizes);
 
     // Start-up, frame and dialogs.
-    bool ShowStartupMode;
-    bool ShowSplash;
-    bool OnlyAllowOneInstance;
-    bool OrvelleBrowserShown;
-    bool CheckDefBrowserAtStart;
-    bool AssociateHTMFiles;
-    bool AssociateHTTPshortcuts;
-    bool ShowAppTipsOnStartup;
-    qint32 ShowAppCaptionType;
-    bool StayOnTop; // "stayontop"
-    bool ShowHints; // "showhints"
-    bool SnapToDesk;
-    qint32 SnapThreshold;
-    bool AllowFullResizing;
-    bool UseAddURL_hotkey;
+    bool ShowStartupMode{};
+    bool ShowSplash{};
+    bool OnlyAllowOneInstance{};
+    bool OrvelleBrowserShown{};
+    bool CheckDefBrowserAtStart{};
+    bool AssociateHTMFiles{};
+    bool AssociateHTTPshortcuts{};
+    bool ShowAppTipsOnStartup{};
+    qint32 ShowAppCaptionType{};
+    bool StayOnTop{}; // "stayontop"
+    bool ShowHints{}; // "showhints"
+    bool SnapToDesk{};
+    qint32 SnapThreshold{};
+    bool AllowFullResizing{};
+    bool UseAddURL_hotkey{};
     QString AddURL_hotkeytext;
-    qint32 CurrentViewIndex;
-    bool MainWindowMaximized; // "MainWindow.Maximized", read only
-    qint32 ViewButtonTag;     // "ViewButton.tag", read only
-    qint32 ThemeIndex;
+    qint32 CurrentViewIndex{};
+    bool MainWindowMaximized{}; // "MainWindow.Maximized", read only
+    qint32 ViewButtonTag{};     // "ViewButton.tag", read only
+    qint32 ThemeIndex{};
     QString ThemeFile;
-    bool MainToolbarVisible; // "MainToolbar.visible"
-    bool ShowNavImages;
-    bool MinAfterLaunch;
-    bool RunBrowserAtStart;
-    bool ShowNavToolbar;       // "shownavtoolbar", written only
-    bool ShowBookmarksToolbar; // "showbookmarkstoolbar", written only
+    bool MainToolbarVisible{}; // "MainToolbar.visible"
+    bool ShowNavImages{};
+    bool MinAfterLaunch{};
+    bool RunBrowserAtStart{};
+    bool ShowNavToolbar{};       // "shownavtoolbar", written only
+    bool ShowBookmarksToolbar{}; // "showbookmarkstoolbar", written only
 
     // Bookmark organizer. The eleven rows of the details pane, stored as
     // "TBItem315.checked" to "TBItem327.checked".
-    bool DetailsShowSiteURL;
-    bool DetailsShowContactName;
-    bool DetailsShowSiteTitle;
-    bool DetailsShowContactEMail;
-    bool DetailsShowUserName;
-    bool DetailsShowPassword;
-    bool DetailsShowPasswordReference;
-    bool DetailsShowDateSubmitted;
-    bool DetailsShowDateLastVisit;
-    bool DetailsShowDescription;
-    bool DetailsShowThumbnail;
-    bool ShowURLHints; // "showurlhints"
-    bool WarnIfDeleting;
-    bool CanAllowDupTreeNames;
-    bool AutoSortTree;
-    bool AutoScrollNavigatorOnDrag;
-    bool MakeBakFile;
-    bool AlwaysBakInOtherFolder;
+    bool DetailsShowSiteURL{};
+    bool DetailsShowContactName{};
+    bool DetailsShowSiteTitle{};
+    bool DetailsShowContactEMail{};
+    bool DetailsShowUserName{};
+    bool DetailsShowPassword{};
+    bool DetailsShowPasswordReference{};
+    bool DetailsShowDateSubmitted{};
+    bool DetailsShowDateLastVisit{};
+    bool DetailsShowDescription{};
+    bool DetailsShowThumbnail{};
+    bool ShowURLHints{}; // "showurlhints"
+    bool WarnIfDeleting{};
+    bool CanAllowDupTreeNames{};
+    bool AutoSortTree{};
+    bool AutoScrollNavigatorOnDrag{};
+    bool MakeBakFile{};
+    bool AlwaysBakInOtherFolder{};
     QString OtherBakFolder;
-    bool OpenLastFile;
-    bool OpenAtLastFileFolder;
-    bool SaveFileOnExit;
-    bool SaveAfterAddingBookmarks;
-    bool LaunchEditOnDragDrop;
-    bool LaunchEditOnAddFav;
-    bool EnableAutoSave;
-    qint32 AutoSaveMinutes;
-    bool HidePathExtension;
-    qint32 MRUMaxItems; // "MRU.MaxItems"
-    qint32 GetBrowserImagefromWindowType;
-    qint32 JpgThumbnailCapQuality;
-    qint32 JpgImageCapQuality;
-    qint32 ThumbnailDisplaySize;
-    bool AlwaysExpandedComments;
-    qint32 ShowCommentsUnderColumn;
-    bool UseListRatingTextColor;
-    qint32 ListRatingTextColorDef;
-    qint32 ListRatingTextColor00;
-    qint32 ListRatingTextColor01;
-    qint32 ListRatingTextColor02;
-    qint32 ListRatingTextColor03;
-    qint32 ListRatingTextColor04;
-    qint32 ListRatingTextColor05;
-    qint32 ListRatingTextColor06;
-    qint32 ListRatingTextColor07;
-    qint32 ListRatingTextColor08;
-    qint32 ListRatingTextColor09;
-    qint32 DataFormatOfDataGrid;
-    bool WantHotasBold;
-    bool WantHiddenPasswords;
-    bool SplitterMShrunken;           // "SplitterM.shrunken"
-    qint32 MemoHeight;                // "Memo.height"
-    bool QuickSearchURLsPanelVisible; // "QuickSearchURLsPanel.visible"
-    qint32 LastHotIcon;
+    bool OpenLastFile{};
+    bool OpenAtLastFileFolder{};
+    bool SaveFileOnExit{};
+    bool SaveAfterAddingBookmarks{};
+    bool LaunchEditOnDragDrop{};
+    bool LaunchEditOnAddFav{};
+    bool EnableAutoSave{};
+    qint32 AutoSaveMinutes{};
+    bool HidePathExtension{};
+    qint32 MRUMaxItems{}; // "MRU.MaxItems"
+    qint32 GetBrowserImagefromWindowType{};
+    qint32 JpgThumbnailCapQuality{};
+    qint32 JpgImageCapQuality{};
+    qint32 ThumbnailDisplaySize{};
+    bool AlwaysExpandedComments{};
+    qint32 ShowCommentsUnderColumn{};
+    bool UseListRatingTextColor{};
+    qint32 ListRatingTextColorDef{};
+    qint32 ListRatingTextColor00{};
+    qint32 ListRatingTextColor01{};
+    qint32 ListRatingTextColor02{};
+    qint32 ListRatingTextColor03{};
+    qint32 ListRatingTextColor04{};
+    qint32 ListRatingTextColor05{};
+    qint32 ListRatingTextColor06{};
+    qint32 ListRatingTextColor07{};
+    qint32 ListRatingTextColor08{};
+    qint32 ListRatingTextColor09{};
+    qint32 DataFormatOfDataGrid{};
+    bool WantHotasBold{};
+    bool WantHiddenPasswords{};
+    bool SplitterMShrunken{};           // "SplitterM.shrunken"
+    qint32 MemoHeight{};                // "Memo.height"
+    bool QuickSearchURLsPanelVisible{}; // "QuickSearchURLsPanel.visible"
+    qint32 LastHotIcon{};
     QString IE_AppPath;
     QString Netscape_AppPath;
     QString Opera_AppPath;
     QString Custom_AppPath;
     QString LastOpenFileName;
-    qint32 BakFileType;
-    qint32 BakFileTypeMaxCount;
-    bool AlwaysUseDataDefaultFolder;
+    qint32 BakFileType{};
+    qint32 BakFileTypeMaxCount{};
+    bool AlwaysUseDataDefaultFolder{};
     QString DataDefaultFolder;
-    qint32 URLListSortColumn;    // "vdt.Header.SortColumn", -1 none
-    qint32 URLListSortDirection; // "vdt.Header.SortDirection", 0 ascending
+    qint32 URLListSortColumn{};    // "vdt.Header.SortColumn", -1 none
+    qint32 URLListSortDirection{}; // "vdt.Header.SortDirection", 0 ascending
 
     // Browser and web tools, notes.
-    bool QuickLinksToolbarVisible; // "QuickLinksToolbar.visible"
-    bool BrowserToolbarVisible;    // "BrowserToolbar.visible"
-    bool ShowPageIcons;            // "ShowPageIcons.checked"
-    bool ShowDropDownMenu;         // "ShowDropDownMenu.checked"
-    bool UnlimitedNumberOfBrowserPages;
-    qint32 MaxNumberOfBrowserPages;
-    bool DispWarnAfterNumberOfBrowserPages;
-    qint32 WarnAfterNumberOfBrowserPages;
-    bool AlwaysLaunchInNewPage;
-    bool LoadPagesInBackground;
-    bool ShowBrowserScriptErrors;
-    qint32 PopupNewPageMode;
-    qint32 PlaceNewQuickLinksOnStart;
+    bool QuickLinksToolbarVisible{}; // "QuickLinksToolbar.visible"
+    bool BrowserToolbarVisible{};    // "BrowserToolbar.visible"
+    bool ShowPageIcons{};            // "ShowPageIcons.checked"
+    bool ShowDropDownMenu{};         // "ShowDropDownMenu.checked"
+    bool UnlimitedNumberOfBrowserPages{};
+    qint32 MaxNumberOfBrowserPages{};
+    bool DispWarnAfterNumberOfBrowserPages{};
+    qint32 WarnAfterNumberOfBrowserPages{};
+    bool AlwaysLaunchInNewPage{};
+    bool LoadPagesInBackground{};
+    bool ShowBrowserScriptErrors{};
+    qint32 PopupNewPageMode{};
+    qint32 PlaceNewQuickLinksOnStart{};
     QString LastSaveImagePath;
-    bool NotesWordWrapping;
+    // The built-in browser's home page: the desktop has no system-wide one.
+    QString BrowserHomePage;
+    bool NotesWordWrapping{};
 
     // Layouts and lists.
     std::array<TViewLayout, ViewLayoutCount> ViewLayouts;
@@ -271,6 +274,12 @@ struct TSettingDecl {
 
 // Every scalar value in the order they are written.
 const std::vector<TSettingDecl>& SettingDecls();
+// The declaration of a field; every field of the table has one.
+const TSettingDecl& SettingDeclOf(TSettingDecl::TField field);
+// The stored name of a field of the table.
+inline const QString& SettingName(TSettingDecl::TField field) {
+    return SettingDeclOf(field).Name;
+}
 
 // Reads every value the settings key holds into the fields; a value that is
 // missing, of another type, or out of its range leaves its field as it is.
@@ -279,10 +288,10 @@ const std::vector<TSettingDecl>& SettingDecls();
 void LoadSettings(const TSettingsStore& store, TAppSettings& settings);
 
 // Writes the whole settings key, the toolbar positions of the current layout
-// and the address-box history file, then makes the writes durable. False,
-// with the reason in error, when the store or the history file could not be
-// written; everything that could be written has been.
-bool SaveSettings(TSettingsStore& store, const TAppSettings& settings, QString* error = nullptr);
+// and the address-box history file, then makes the writes durable. A failure
+// says which could not be written and why; everything that could be written
+// has been.
+TResult<> SaveSettings(TSettingsStore& store, const TAppSettings& settings);
 
 // Toolbar positions of one view layout, as saveState/restoreState use them.
 std::optional<QByteArray> ReadToolbarsState(const TSettingsStore& store, int layoutIndex);
@@ -291,7 +300,7 @@ void WriteToolbarsState(TSettingsStore& store, int layoutIndex, const QByteArray
 // The address-box history file: one address per line, lines ended by CR LF,
 // Windows-1252. Reading gives nothing when the file is missing or unreadable.
 std::optional<QStringList> ReadAddressHistory(const QString& filePath);
-bool WriteAddressHistory(const QString& filePath, const QStringList& addresses, QString* error = nullptr);
+TResult<> WriteAddressHistory(const QString& filePath, const QStringList& addresses);
 
 // The few values the program entry needs before the main window exists. A
 // missing value takes these defaults; the single-instance test is off until
@@ -313,7 +322,7 @@ bool LayoutBoundsStored(const TSettingsStore& store, int layoutIndex);
 // Stores the choice of the start-mode window: organizer alone (the vertical
 // layout at most 350 wide) or organizer and browser (at least 700 wide).
 enum class TStartMode { smOrganizer, smOrganizerAndBrowser };
-bool WriteStartMode(TSettingsStore& store, TStartMode mode, bool alwaysShowStartupMode, qint32 layout1Width,
-                    QString* error = nullptr);
+TResult<> WriteStartMode(TSettingsStore& store, TStartMode mode, bool alwaysShowStartupMode,
+                         qint32 layout1Width);
 
 } // namespace AppSettings

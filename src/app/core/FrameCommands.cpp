@@ -40,8 +40,8 @@ const std::array<QStringList, cgCount>& CommandGroupNames() {
             QStringLiteral("MarkasQuality1"), // "Mark as Hot or Important"
             QStringLiteral("MarkasNormal1"),  // "Mark as Normal"
             QStringLiteral("RatedAs1"),       // "Rated as" (submenu)
-            QStringLiteral("Cut2"),           // "Cut"
-            QStringLiteral("Copy2"),          // "Copy"
+            QStringLiteral("Cut1"),           // "Cut" (toolbar); the menu's "Cu&t" follows the focus
+            QStringLiteral("Copy1"),          // "Copy" (toolbar); the menu's "&Copy" follows the focus
             QStringLiteral("TBItem17")        // "&Launch selected URL in browser"
         };
         g[cgL] = {
@@ -100,6 +100,7 @@ const QList<TFramePicture>& FramePictures() {
         {QStringLiteral("TBItem17"), -1, QStringLiteral("go-jump.svg")},
         {QStringLiteral("Cut2"), -1, QStringLiteral("edit-cut.svg")},
         {QStringLiteral("Copy2"), -1, QStringLiteral("edit-copy.svg")},
+        {QStringLiteral("Paste2"), -1, QStringLiteral("edit-paste.svg")},
         {QStringLiteral("Selectall3"), -1, QStringLiteral("edit-select-all.svg")},
         {QStringLiteral("Deselectall1"), -1, QStringLiteral("edit-select-none.svg")},
         {QStringLiteral("TBItem269"), -1, QStringLiteral("document-print.svg")},

@@ -12,22 +12,47 @@
 
 #include "app/core/AppSettings.h"
 #include "app/core/FrameLogic.h"
+#include "browser/core/CommonPhrases.h"
+#include "notes/core/NotesFile.h"
 #include "organizer/core/BookmarkFile.h"
 #include "organizer/core/ThumbnailCache.h"
+#include "organizer/core/URLListRows.h"
 #include "platform/NodeTree.h"
+#include "browser/ui/WBData.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QKeySequence>
+#include <QImage>
+#include <QList>
 #include <QMainWindow>
+#include <QPixmap>
+#include <QPoint>
+#include <functional>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace Imports {
+enum class TImportSource;
+struct TImportCounts;
+struct TOutlineImportResult;
+} // namespace Imports
 
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
 class QFileDialog;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QPoint;
+class QPrinter;
 class QProgressBar;
 class QSessionManager;
 class QSplitter;
@@ -42,9 +67,17 @@ class TExSplitter;
 class TFolderTreeDelegate;
 class TGlobalHotKey;
 class TNodeTreeModel;
+class TNotesEditor;
 class TThemeEngine;
 class QUrl;
 class TDetailsBrowser;
+class QComboBox;
+class QDialog;
+class QIcon;
+class QLineEdit;
+class QWebEnginePage;
+class QWebEngineProfile;
+class TWebView;
 class TURLListView;
 
 class TBookmarksForm : public QMainWindow, public TAppSettings {
@@ -223,6 +256,16 @@ public:
     void LoadSettings(); // every stored setting into the fields and widgets
     void SaveSettings(); // widget states into the fields, then every setting out
 
+    // ---- Settings dialog (app/ui/BookmarksFormSettingsDialog.cpp)
+    void ConnectSettingsDialog(); // the command in the Tools menu and on the main toolbar
+    void TBItem150Click();        // "&Settings and preferences"
+    // The dialog's edited settings: written first, then taken by the window
+    // and its panes (SettingChanged for each value that changed). A failed
+    // write says why and leaves the window's settings as they were.
+    TResult<> ApplySettings(const TAppSettings& edited);
+    // Widget states into the fields, then every setting out.
+    TResult<> WriteSettings();
+
     // ---- Help, tips, Tools menu
     QStringList ToolPaths; // the programs of the Tools menu's items
 
@@ -239,7 +282,7 @@ public:
     qint32& FolderIDCounter = Document.FolderIDCounter;  // the highest folder ID handed out
     bool& BulkTreeUpdate = Document.BulkTreeUpdate;      // tree focus and list change events do nothing
     bool& SavingFile = Document.SavingFile;              // a save is running
-    static QString UntitledFileName() { return QStringLiteral("untitled.omk"); }
+    static QString UntitledFileName() { return QString::fromLatin1(BookmarkFile::UntitledFileName); }
     bool IsUntitled() const;
     // Every change to the bookmarks goes through here: the document is marked
     // modified (which the timed save watches) and the window refreshed.
@@ -252,7 +295,8 @@ public:
     // Writes the folder tree to the file, after the backup. True when written:
     // then Modified is cleared and the file goes to the recent files; a
     // failed write keeps Modified and says why.
-    bool SaveBookmarkFile(const QString& fileName);
+    // With failure given, the reason is handed back instead of shown.
+    bool SaveBookmarkFile(const QString& fileName, QString* failure = nullptr);
     // An empty document: the root "Bookmarks" with "Folder 1", the root focused.
     void BuildNewTree();
     void AddRecentFile(const QString& fileName);
@@ -261,9 +305,30 @@ public:
     void TBItem74Click();                               // "Save &as..."
     QFileDialog* sd = nullptr;                          // the save dialog
 
+    // ---- File commands and the timed save (organizer/ui/BookmarksFormFileCommands.cpp)
+    void ConnectFileCommands();
+    // The save question before the open document is left: true when the
+    // command goes on ("&Save" that saved, or "Do &Not Save").
+    bool AskSaveChanges();
+    void TBItem72Click();                          // "&New bookmarks file"
+    void TBItem73Click();                          // "&Open bookmarks file"
+    void TBMRUList1Click(const QString& fileName); // an entry of the recent-files list
+    void TBItem70Click();                          // "Set or change &password for this file"
+    void Timer1Timer();                            // busy animation and the timed save
+    // Reads the file and, when it was read, makes it the current file.
+    bool OpenBookmarkFile(const QString& fileName);
+    void RebuildRecentFilesMenu(); // the recent-files entries of the "&File" menu
+    // The timed save's clock, seconds since the system started; tests give
+    // their own.
+    std::function<quint64()> SystemSeconds;
+    quint64 LastAutoSaveTime = 0;
+    bool TimedSaveFailureShown = false; // a failed timed save was reported; cleared by a save
+    QFileDialog* od = nullptr;          // the open dialog
+    QList<QAction*> RecentFileActions;  // the recent-files entries now in the menu
+    QWidget* Anim = nullptr;            // the busy animation in the status bar
+
     // ---- Folder tree and URL list swap (organizer/ui/BookmarksFormFolders.cpp)
     void StoreFocusedFolderURLs();
-    void SaveURLListToFolder(TNode* folderNode);
     void LoadURLListFromFolder(TNode* folderNode);
     bool vstFocusChanging(TNode* oldNode, TNode* newNode);
     void vstFocusChanged(TNode* node);
@@ -328,9 +393,6 @@ public:
     // Drags from other programs over the folder tree: a folder under the
     // pointer is focused so a drop goes into it; the root or no folder refuse.
     bool DropComboTarget1DragOver(TNode* target);
-    // Adds the dropped address to the focused folder. It belongs to adding
-    // bookmarks; until that is built it adds nothing and refuses the drop.
-    bool DropComboTarget1Drop(const QMimeData& data, TNode* target);
 
     TNode* LastDropTargetFolder = nullptr; // bookmarks were last dropped here: green until entered
     QString RejectedFolderName;            // the text of the last refused rename
@@ -355,6 +417,10 @@ public:
     bool vdtFocusChanging(TNode* oldNode, TNode* newNode);
     void vdtChange(TNode* node);
     void vdtHeaderClick(int column);
+    // The drawing, texts, sorting and header of a list of bookmark rows, as
+    // the URL list and the search results show them.
+    void BindURLRows(TURLTree& list, TNodeTreeModel* model, TURLListView* view, TThumbnailCache* thumbnails);
+    void URLRowsHeaderClick(TURLTree& list, QTreeView* view, int column);
     bool vdtDragOver(TNodeTreeBase* source, TNode* target, TDropMode mode);
     void vdtDragDrop(TNodeTreeBase* source, TNode* target, TDropMode mode);
     void TBItem5Click();             // "Co&llapse all comments and images"
@@ -388,17 +454,424 @@ public:
     TThumbnailCache URLThumbnails;             // decoded thumbnails of the rows on show
     QHash<QString, QString> DetailLinkTargets; // a link of the pane as the view reads it -> the field
 
+
+    // ---- Adding and editing bookmarks (organizer/ui/BookmarksFormAdding.cpp)
+    void ConnectAdding(); // the commands, drops from other programs on the URL list
+    // True when url may be added: no row shows it and no folder stores it
+    // (whole addresses, ASCII case ignored). Otherwise says where it is.
+    bool CheckURLNotDuplicate(const QString& url);
+    // Stores the shown rows first.
+    TNode* FindFolderContainingURL(const QByteArray& url, TNode* skip);
+    int CountURLOccurrences(const QByteArray& url) const; // exact, in the stored folders
+    void New1Click();                                      // "Add a &new URL"
+    void AddURLWithDialog(const QString& url, const QString& title);
+    Q_INVOKABLE void WMAddPendingURL(); // adds PendingURL / PendingTitle with the dialog
+    void TBItem18Click();               // "&Edit URL"
+    TNode* QuickAddURL(const QString& url, const QString& title);
+    // The text a drop offers: its address, else its plain text. The address
+    // box, the page tabs and the quick-links bar take their drops' text here.
+    static QString DropComboTarget1Text(const QMimeData& data);
+    // Adds the dropped address to target (a folder below the root): at once,
+    // or through the dialog with LaunchEditOnDragDrop. False when refused.
+    bool DropComboTarget1Drop(const QMimeData& data, TNode* target);
+    // The client area of window as a picture (kept in memory).
+    QImage CaptureWindowToFile(QWidget* window);
+    bool FetchPageDescription(const QString& url, QString& description);
+    void FollowImageViewer(TNode* row); // the open image viewer shows the row's picture
+    void FocusURLRow(TNode* row);       // selected alone, focused, centred
+    void ShowAddedRow(TNode* row);      // selected, sorted into place, shown, document changed
+
+    QString PendingURL, PendingTitle;
+    // Seams the built-in browser fills: the visible page's address and title
+    // (false without a page), and the panel whose picture a capture takes.
+    std::function<bool(QString& url, QString& title)> ActivePageLocation;
+    std::function<QWidget*()> BrowserCaptureArea;
+    // ---- List commands and printing (organizer/ui/BookmarksFormListCommands.cpp)
+    // Launching, deleting, selecting, hot icons, ratings, colours, pictures
+    // and printing of the URL list's rows.
+    void ConnectListCommands();
+    void TBItem17Click();                     // "&Launch selected URL in browser"
+    void vdtDblClick(TNode* node);            // a double click on a row launches it
+    void TBItem23Click();                     // "&Delete selected URLs"
+    void Selectall3Click();                   // "Se&lect all"
+    void Deselectall1Click();                 // "D&e-select all"
+    void MarkasQuality1Click(int icon);       // "Mark as Hot or Important", "Hot icon 1" .. "Hot icon 20"
+    void TBXToolPalette1CellClick(int row, int column); // a cell of the 15 x 10 hot-icon palette
+    void MarkasNormal1Click();                // "Mark as Normal"
+    void Unrated1Click(int tag);              // "Unrated" (-1), "0%" .. "100%"
+    void TBItem172Click();                    // "&Change bookmark text color to..."
+    void TBItem173Click();                    // "Re&move custom bookmark color"
+    void TBItem314Click(int tag);             // "Remove Image and Thumbnail..." (0), "Remove Full Image..." (1)
+    void TBItem270Click();                    // "Printer setup"
+    void TBItem269Click(int tag);             // "Print list of bookmarks" (0), "Print selected bookmarks" (1)
+    // Prints the list's rows (only the selected ones with selectedOnly) to
+    // printer as set up; false, after the message, when the printer failed.
+    bool PrintURLList(QPrinter& printer, bool selectedOnly);
+    // Runs change on every selected bookmark row, then repaints and marks the
+    // document changed; nothing without a selection.
+    void ChangeSelectedRows(const std::function<void(TNode* row, TURLData& data)>& change);
+    void SetHotIconButton(int icon); // the drop-down's picture and the icon it applies
+
+    QMenu* HotIconMenu = nullptr;   // "Mark as Hot or Important": icons 1..20
+    QMenu* HotIconPaletteMenu = nullptr; // the list menu's submenu with the palette of 150
+    QMenu* RatingMenu = nullptr;    // "Rated as"
+    std::shared_ptr<QPrinter> Printer; // the printer as last set up (made when first needed)
+
+    // ---- Folder clipboard (organizer/ui/BookmarksFormFolderClipboard.cpp)
+    // Cut, copy and paste serve the control with the keyboard focus: whole
+    // folders in the folder tree, nothing in the URL list, the control's own
+    // clipboard commands anywhere else.
+    void ConnectFolderClipboard();
+    void Cut2Click();   // "Cu&t"
+    void Copy2Click();  // "&Copy"
+    void Paste2Click(); // "&Paste"
+    void TBItem44Click(); // "Copy only URLs"
+    void vstSaveNode(TNode* node, QByteArray& out);
+    void vstLoadNode(TNode* node, const QByteArray& bytes);
+    QByteArray CutClipboardData; // what the last cut put on the clipboard
+    // ---- search (organizer/ui/BookmarksFormSearch.cpp)
+    // The quick-search bar over the URL list and the Search tab with its
+    // result list vdtSearch.
+    void ConnectSearch();
+    void ApplySearchSettings();   // history and bar from the settings fields
+    void CaptureSearchSettings(); // and back
+    void MMButton16Click();       // "&Find first matching Bookmark"
+    void MMButton18Click();       // "Find &next matching Bookmark"
+    void RzComboBox1Change();     // the quick-search text changed
+    void Searchfortext1Click();   // "&Search Bookmarks"
+    void TBItem7Click();          // "Show &Search/Find bar"
+    void MMButton1Click();        // "Clear the search and search history"
+    void FindButtonClick();       // "Find"
+    void TBXItem1Click();         // "Options"
+    void TBXItem2Click();         // "Locate"
+    void TBXItem3Click();         // "Launch Site"
+    void TBXItem4Click();         // "Clear"
+    void MMButton14Click();       // "Choose folder"
+    void rbSpecificFolderClick(); // either scope button
+    void vdtSearchChange();
+    // Focuses the folder (its rows load) and selects the row matching the
+    // quick search in it from the first; false when no row matches.
+    bool QuickSearchInFolder(TNode* folder, const QByteArray& text);
+    void SelectQuickSearchRow(TNode* row, bool expand);
+    QByteArray QuickSearchText() const; // the bar's text, trimmed, in the code page
+
+    QWidget* QuickSearchURLsPanel = nullptr;
+    QComboBox* RzComboBox1 = nullptr; // "Bookmark Search", history newest first
+    QWidget* Panel2 = nullptr;        // the Search tab's options
+    QComboBox* UsersFindText = nullptr;
+    QRadioButton* rbExactPhrase = nullptr;
+    QRadioButton* rbAllWords = nullptr;
+    QRadioButton* rbAnyWords = nullptr;
+    QCheckBox* cbCaseSensitive = nullptr;
+    QRadioButton* rbAllFolders = nullptr;
+    QRadioButton* rbSpecificFolder = nullptr;
+    QLineEdit* eb_ItemFolder = nullptr; // the chosen folder's name; its ID in SearchFolderID
+    qint32 SearchFolderID = -1;         // the edit's tag: -1 none
+    QToolButton* MMButton14 = nullptr;  // "Choose folder"
+    QListWidget* CheckListBox1 = nullptr;
+    QPushButton* FindButton = nullptr;
+    TURLTree vdtSearch; // copies of matching bookmarks, each with one detail row
+    TURLListView* vdtSearchView = nullptr;
+    TNodeTreeModel* vdtSearchModel = nullptr;
+    TThumbnailCache SearchThumbnails;
+
+    // ---- imports (organizer/ui/BookmarksFormImports.cpp)
+    void ConnectImports();
+    void TBItem14Click(); // "Microsoft &Internet Explorer"
+    void TBItem8Click();  // "&Netscape / Mozilla"
+    void TBItem15Click(); // "&Opera"
+    void ImportBookmarks(Imports::TImportSource source);
+    // The file (or, for Favorites, the folder) to import; empty on Cancel.
+    QString ChooseImportSource(Imports::TImportSource source);
+    // What could not come whole, for the closing message; empty when all did.
+    static QString ImportReport(const Imports::TImportCounts& counts, const Imports::TOutlineImportResult& imported);
+
+    // ---- link checker, duplicates, publishing (organizer/ui/BookmarksFormTools.cpp)
+    void ConnectOrganizerTools();
+    void TBItem395Click(); // "Check and Verify URLs"
+    void TBItem390Click(); // "Show Duplicate URLs..."
+    void TBItem429Click(); // "Publish Bookmarks to HTML"
+
     // =====================================================================
     // Subsystem 3: built-in browser and web tools
     // =====================================================================
 
-    // Opens an address: in the organizer alone it goes to the external
-    // browsers (app/ui/BookmarksFormOpenURL.cpp).
+    // ---- Built-in browser: pages, tabs, events, address box, page menu
+    // (browser/ui/BookmarksForm*.cpp). Pages are TWBData records in
+    // BrowserPageList; a list index names a page everywhere (tabs, menus).
+    void ConnectBrowser(); // builds the browser pane and connects its commands
+    void ApplyBrowserSettings(); // after reading the settings: check marks, history
+
+    // Pages (browser/ui/BookmarksFormPages.cpp)
+    TWebView* NewBrowserPage(const QString& address, bool inBackground);
+    TWebView* ActiveBrowser();
+    int ActivePageIndex(); // -1 without an active page
+    void ShowBrowserPage(int index);
+    bool AnyPageBusy() const;
+    int NextLivePageIndex(int index) const;
+    void ClosePage(int index);     // the close steps, for a page that may close
+    void CloseOtherPages(int keep);
+    void ReleaseBrowserPage(TWebView* control);
+    void ReleaseAllBrowserPages(); // at destruction: every record, last to first
+    void OpenFirstBrowserPage();   // the first show, or the pane opened with no page yet
+    void DuplicatePageClick(int index); // "Duplicate This Page"
+    void ClosePageClick(int index);     // "Close This Page"
+    void CloseOtherPagesClick(int index); // "Close All Other Pages" (tab menu)
+    void NewBlankPageClick();   // "New Blank Page"
+    void NewHomePageClick();    // "New Home Page"
+    void DuplicateCurrentPageClick(); // "Duplicate Current Page"
+    void CloseCurrentPageClick();     // "Close Current Page"
+    void CloseAllOtherPagesClick();   // "Close All Other Pages"
+    void NextTabPageClick(int step);  // "Next Tab Page" (+1), "Previous Tab Page" (-1)
+    void AfterActivePageChanged();    // address box, its icon, status
+    QList<bool> LivePages() const;
+
+    QList<TWBData> BrowserPageList;
+    int LivePageCount = 0;        // the live pages found by the last tab rebuild
+    bool MakingPage = false;      // a new page is being made: no tab rebuild
+    QWebEngineProfile* BrowserProfile = nullptr; // every page's; freed after the last page
+    QWidget* PagePanel = nullptr; // the pages lie on top of each other here
+
+    // Tab bar (browser/ui/BookmarksFormPageTabs.cpp)
+    void RebuildPageTabs();
+    // Page events ask for a rebuild here: one rebuild and one status
+    // refresh follow on the next turn of the event loop, however many pages
+    // reported in between.
+    void QueueTabRebuild();
+    bool TabRebuildQueued = false;
+    void BrowserPagesToolbarResize();
+    void PageTabClick(int index);
+    void Timer3Timer();
+    void ShowPageIconsClick(); // "Show Page Icon"
+    QMenu* PageTabMenu(int index); // a tab's drop-down menu
+    bool BrowserPagesToolbarDragOver(const QMimeData& data) const;
+    void BrowserPagesToolbarDragDrop(int tabIndex); // -1: not over a tab
+    int CaptionBudget() const;
+    QIcon CachedSiteIcon(const QString& address); // an empty icon when none is cached
+
+    QToolBar* BrowserPagesToolbar = nullptr; // "Browser Pages Toolbar"
+    QTimer* Timer3 = nullptr;                // busy frames of loading tabs, 100 ms
+    QList<QIcon> BusyFrames;                 // five frames
+    QObject* BrowserEvents = nullptr;        // resizes, tab right clicks and drops of the pane
+
+    // Events and navigation (browser/ui/BookmarksFormPageEvents.cpp)
+    // Opens an address: the active page (or a new one) while the browser
+    // pane is open, otherwise the external browsers.
     void OpenURL(const QString& address);
+    void ConnectPageEvents(TWebView* control);
+    bool WBBeforeNavigate2(TWebView* sender, const QUrl& url);
+    void WBNavigateComplete2(TWebView* sender, const QUrl& url);
+    void WBDocumentComplete(TWebView* sender, bool ok);
+    QWebEnginePage* WBNewWindow2(TWebView* sender);
+    void WBProgressChange(TWebView* sender, int progress);
+    void WBStatusTextChange(TWebView* sender, const QString& text);
+    void WBTitleChange(TWebView* sender, const QString& title);
+    void WBScriptError(TWebView* sender, const QString& message, int line, const QString& source);
+    void WBIconChanged(TWebView* sender, const QIcon& icon);
+    void BrowserHomeButtonClick(); // "Home"
+    void BrowserBackClick();       // "Back"
+    void BrowserForwardClick();    // "Forward"
+    void BrowserRefreshClick();    // "Refresh"
+    void BrowserStopClick();       // "Stop"
+    void SetPopupMode(int mode);   // the three "Pop Up Windows" items
+    void DownloadOptionClick();    // a "Document Download Settings" item
+    void ApplyDownloadOptions(TWebView* control);
+    void TextSizeClick(int size);  // a "Text Font Size" item
+    void FindTextInWebPageClick(); // "Find Text In Web Page"
+    void FindInPage(const QString& text);
+    void ScrollPageClick(bool bottom); // "Scroll Top", "Bottom"
+    void SavePageClick();              // "Save Current Web Page as..."
+    void PrintPageClick();             // "Print Current Page"
+    // The home page of the built-in browser (the desktop has no system one).
+    QString HomePageAddress() const;
+
+    int BrowserTextSize = 2;       // the checked "Text Font Size" item, 0 to 4
+    QLabel* StatusText = nullptr;  // status panel 2: a page's status text
+    QDialog* FindTextForm = nullptr; // "Web Page Find Text"
+    QLineEdit* FindTextBox = nullptr;
+    // Tests hold Shift this way; the program reads the keyboard.
+    std::function<bool()> ShiftHeld;
+
+    // Address box (browser/ui/BookmarksFormAddressBar.cpp)
+    void BrowserGoClick();
+    void NavigateActivePage(const QString& address);
+    void UpdateAddressBarIcon();
+    void SetAddressText(const QString& address);
+    void UsersURLPopupMenuPopup();
+    void AddressBarDrop(); // bookmarks dropped on the address bar or box
+    void EditURLHistoryClick(); // "Edit URL History List"
+    QStringList AddressHistoryItems() const;
+
+    QToolBar* AddressToolbar = nullptr; // "Address Toolbar"
+    QComboBox* UsersURL = nullptr;      // the address box, its list the history
+    QWidget* PageIconBox = nullptr;     // the site icon beside the address box
+    QPixmap SiteIconPicture;            // what the icon box shows
+    QMenu* UsersURLPopupMenu = nullptr;
+
+    // Page menu (browser/ui/BookmarksFormPageMenu.cpp)
+    struct TContextRequest {
+        int Kind = 0;     // 0 default, 1 image, 2 editable, 4 selection, 5 link
+        QPoint ScreenPoint;
+        QString Link;     // the link under the mouse
+        QString ImageSrc; // the image under the mouse
+        QString ImageFileSize;
+        bool Selection = false;
+    };
+    void WBShowContextMenu(TWebView* sender, const QPoint& screenPoint);
+    void WMShowBrowserMenu(const QPoint& screenPoint);
+    void BrowserPopupMenuPopup();
+    void PasteBookmarkDetailsClick(int tag); // a "Paste Bookmark Details" item
+    void OpenLinkInNewPageClick();           // "Open in New Page"
+    void CopyImageClick();                   // "Copy Image"
+    void SaveImageAsClick();                 // "Save Image as..."
+
+    TContextRequest ContextRequest;
+    QMenu* BrowserPopupMenu = nullptr;
+
+    // ---- Quick links (browser/ui/BookmarksFormQuickLinks.cpp)
+    void ConnectQuickLinks(); // the commands, the bar's drops and menus
+    // A new link first or last by PlaceNewQuickLinksOnStart; no duplicate
+    // check, no rebuild: the callers do both.
+    void AddQuickLink(const QString& caption, const QString& url);
+    void RebuildQuickLinksToolbar();
+    void TBSubmenuItem35Click(int tag); // a link button, "Launch This Quick Link"
+    void TBItem398Click(int tag);       // "Remove This Quick Link"
+    void EditQuickLinkClick(int tag);   // "Edit This Quick Link"
+    void ManageQuickLinkClick();        // "Manage Quick Links"
+    void TBItem394Click();              // "Add URL to Quick Links"
+    // Drops on the bar: bookmark rows of the URL list, or an address from
+    // another program. pos is in the bar's coordinates.
+    bool QuickLinksToolbarDragOver(const QMimeData& data, QObject* source);
+    void QuickLinksToolbarDragDrop(const QMimeData& data, QObject* source, const QPoint& pos);
+    // The link button under a point of the bar; -1 for none.
+    int QuickLinkButtonAt(const QPoint& pos) const;
+
+    // ---- Web fetch, site icons, cache clearing (browser/ui/BookmarksFormSiteIcons.cpp)
+    void ConnectSiteIcons();
+    int DownloadUrlToFile(const QString& url, const QString& path); // 0 written, -1 not
+    void FetchFavicon(const QString& pageURL);
+    void DeleteTempFiles();
+    void DeleteFaviconFiles();
+    void TBItem439Click(); // "Clear Internet Browser Cache"
+    // The web engine's part of clearing the cache (its HTTP cache and visited
+    // links), set by the browser once it has pages; run only with an active page.
+    std::function<void()> ClearBrowserEngineCache;
+    std::function<bool()> HasActiveBrowserPage;
+    // ---- Common phrases (browser/ui/BookmarksFormPhrases.cpp)
+    void ConnectCommonPhrases(); // the Tools menu's "Common Phrases"; the table read
+    // Refills PhraseTable from the file; false (table kept, reason shown)
+    // when the file could not be read whole.
+    bool LoadCommonPhrases();
+    // Writes the table; a file that was not read whole is only written over
+    // when the user agrees. False when nothing was written.
+    bool SaveCommonPhrases();
+    // A text captured from a page becomes a phrase, and the file is written.
+    void AddCommonPhrase(const QString& text);
+    void TBItem396Click(); // "Common Phrases"
+
+    TPhraseTable PhraseTable;
+    bool PhrasesBackedUp = false;    // the file as it was is kept as ".bak" this session
+    bool PhrasesFileDamaged = false; // the file could not be read whole
 
     // =====================================================================
     // Subsystem 4: notes
     // =====================================================================
+
+    // ---- Notes file and showing a note (notes/ui/BookmarksFormNotes.cpp)
+    // The notes pane: tree, editor, commands; run once from the constructor.
+    void ConnectNotes();
+    bool LoadNotesFile(const QString& path); // true: the file was read whole
+    // Writes every note (the open one committed first). False, with a
+    // message, when it could not be written or the user kept a file that
+    // was not read whole.
+    bool SaveNotesFile(const QString& path);
+    void CreateDefaultNotes();
+    void StoreCurrentNote();
+    void ResetNotesEditor();
+    void NotesUpdateStatus();
+    void SetNoteOpen(bool open);
+    bool vstNotesFocusChanging(TNode* oldNode, TNode* newNode);
+    void vstNotesFocusChanged(TNode* node);
+    // The note's stored document from the editor (no change: untouched).
+    void CommitNote(TNode* node);
+    // Something was changed in the notes since they were read.
+    void NotesChanged();
+
+    TNotesDocument Notes;
+    TNodeTree<TNoteData>& vstNotes = Notes.Tree;
+    QString& NotesFileName = NotesFilePath;
+    qint32& NoteIDCounter = Notes.NoteIDCounter;
+    int& NotesFolderCount = Notes.NotesFolderCount;
+    int& NotesNoteCount = Notes.NotesNoteCount;
+    bool NoteOpen = false;       // the editor holds the focused note's document
+    bool NotesLoading = false;   // the tree's focus events do nothing
+    bool CompressNotes = true;   // notes are stored compressed
+    bool NoteChangeLock = false; // edits start no link scan
+    QString NoteDefaultFontName = QStringLiteral("Verdana");
+    int NoteDefaultFontSize = 8;
+    qint32 NoteDefaultFontColor = 0;
+    quint32 NoteDefaultFontStyle = 0;
+    qint32 NewNoteColor = 0xFFFFFF;
+    // How the notes file read at start went: a file that was not read whole
+    // is not written over without the user agreeing.
+    TNotesReadReport NotesReadReport;
+    bool NotesModified = false;  // changed since read
+    bool NotesBackupDone = false; // the file of the session's start is kept beside it
+    TNode* ShownNote = nullptr;  // the note whose document the editor shows
+
+    QTreeView* vstNotesView = nullptr;
+    TNodeTreeModel* vstNotesModel = nullptr;
+    TNotesEditor* rve = nullptr;
+    QLabel* NotesInfoLine = nullptr; // why the shown note cannot be edited
+    QToolBar* NotesTreeToolbar = nullptr;
+    QToolBar* NotesEditorToolbar = nullptr;
+    QMenu* vstNotesPopupMenu = nullptr;
+    QMenu* rvePopupMenu = nullptr;
+
+    // ---- Notes tree and editor commands (notes/ui/BookmarksFormNotesCommands.cpp)
+    void ConnectNotesCommands();
+    QString vstNotesGetText(TNode* node) const;
+    int vstNotesGetImageIndex(TNode* node, TImageKind kind) const;
+    void vstNotesNewText(TNode* node, const QString& text);
+    void vstNotesCollapsed(TNode* node);
+    bool vstNotesDragOver(TNodeTreeBase* source, TNode* target, TDropMode mode);
+    void vstNotesDragDrop(TNodeTreeBase* source, TNode* target, TDropMode mode);
+    void TBItem440Click(int tag); // "Add a new folder" (1), "New sub folder" (0)
+    void TBItem442Click();        // "Add a new note"
+    void TBItem443Click();        // "Rename"
+    void TBItem444Click();        // "Delete"
+    void TBItem445Click();        // "Move up"
+    void TBItem446Click();        // "Move dn"
+    void TBItem447Click();        // "Current Date"
+    void TBSubmenuItem37Click();  // "Insert Divider Line"
+    void TBItem463Click(int tag); // a divider width, 1..5
+    void TBItem450Click();        // "Clear All"
+    void TBItem452Click();        // "Delete" (editor)
+    void TBItem455Click();        // "Undo"
+    void TBItem456Click();        // "Redo"
+    void TBItem536Click();        // "Word Wrapping"
+    void TBItem537Click();        // "Copy Link Location"
+    void rvePaste(const QMimeData* data);
+    void ApplyNotesWordWrap();
+    // Puts a picture from a file's bytes at the caret; false, with a
+    // message, when the bytes are not a picture.
+    bool InsertNotePicture(const QByteArray& bytes, const QString& source);
+    int DividerWidth = 2; // the width "Insert Divider Line" inserts
+
+    // ---- Links in notes (notes/ui/BookmarksFormNotesLinks.cpp)
+    void rveChange();
+    void Timer2Timer();
+    void AutoLinkNoteUrls();
+    // The target of the link at a shown position; empty when none.
+    QString NoteLinkTarget(int position) const;
+    bool rveJump(int position);
+    void rveRVDblClick(int position);
+    QTimer* Timer2 = nullptr; // one shot, 1000 ms: the link scan after an edit
+
+signals:
+    // A setting changed through the settings dialog: its stored name. Panes
+    // that keep their own copy of a setting follow it here.
+    void SettingChanged(const QString& name);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,6 +2,7 @@
 // caption and the enabled state of the commands.
 
 #include "app/ui/BookmarksForm.h"
+#include "browser/ui/WebControl.h"
 
 #include "app/core/FrameCommands.h"
 #include "app/ui/CommandAction.h"
@@ -220,8 +221,8 @@ void TBookmarksForm::CreateWidgets() {
 }
 
 QString TBookmarksForm::PageTitle() const {
-    // No page exists until the built-in browser has pages.
-    return QString();
+    TWebView* active = const_cast<TBookmarksForm*>(this)->ActiveBrowser();
+    return active ? active->Title() : QString();
 }
 
 QString TBookmarksForm::Caption() const {
@@ -239,7 +240,13 @@ TFrameState TBookmarksForm::FrameState() const {
     state.URLListHasFocusedRow = vdt.FocusedNode() != nullptr;
     state.URLListSelectedRows = vdt.SelectedCount();
     state.BrowserShown = OrvelleBrowserShown;
+    if (TWebView* active = const_cast<TBookmarksForm*>(this)->ActiveBrowser()) {
+        state.PageActive = true;
+        state.PageBusy = active->Busy();
+    }
+    state.LivePageCount = LivePageCount;
     state.Modified = Modified;
+    state.NoteOpen = NoteOpen;
     const QString paths[] = {IE_AppPath, Netscape_AppPath, Opera_AppPath, Custom_AppPath};
     for (size_t i = 0; i < state.ExternalBrowserFound.size(); ++i)
         state.ExternalBrowserFound[i] = !paths[i].isEmpty() && QFileInfo(paths[i]).isFile();

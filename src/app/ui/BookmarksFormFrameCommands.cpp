@@ -105,6 +105,7 @@ void TBookmarksForm::TBItem64Click() {
     }
     SetLayoutCommandTexts();
     ApplyViewLayout();
+    if (OrvelleBrowserShown) OpenFirstBrowserPage();
     UpdateStatus();
 }
 

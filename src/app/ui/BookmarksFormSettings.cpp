@@ -19,15 +19,19 @@ void TBookmarksForm::LoadSettings() {
     ExternalBrowserPaths() = TExternalBrowserPaths{IE_AppPath, Netscape_AppPath, Opera_AppPath};
     ApplyFrameSettings();
     ApplyURLListSettings();
+    ApplySearchSettings();
 }
 
-void TBookmarksForm::SaveSettings() {
+TResult<> TBookmarksForm::WriteSettings() {
     CaptureFrameSettings();
     CaptureURLListSettings();
+    CaptureSearchSettings();
     // An untitled tree shown in place of a file the start could not open
     // does not make the program forget that file.
     if (!(KeepLastOpenFileName && IsUntitled())) LastOpenFileName = CurrentFileName;
-    QString error;
-    if (!AppSettings::SaveSettings(TSettingsStore::Instance(), *this, &error))
-        ShowMessageBox(mkError, QStringLiteral("The settings could not be saved.\n\n") + error, QString());
+    return AppSettings::SaveSettings(TSettingsStore::Instance(), *this);
+}
+
+void TBookmarksForm::SaveSettings() {
+    if (const TResult<> saved = WriteSettings(); !saved) ShowMessageBox(mkError, saved.Error(), QString());
 }

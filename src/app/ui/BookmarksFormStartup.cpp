@@ -49,6 +49,10 @@ TBookmarksForm::TBookmarksForm(const QStringList& arguments, QWidget* parent)
     CreateWidgets();
     CreateMenus();
     ConnectTrees();
+    ConnectBrowser();
+    ConnectNotes();
+    ConnectQuickLinks();
+    ConnectCommonPhrases();
     CreateTrayIcon();
     FormCreate();
 }
@@ -97,8 +101,14 @@ void TBookmarksForm::FormCreate() {
                        ToolsMenuItemClick(item, ToolPaths,
                                           [](const QString& program) { LaunchProgram(program, QString()); });
                    });
+    ConnectSettingsDialog();
 
     LoadSettings();
+    ApplyBrowserSettings();
+    ApplyNotesWordWrap();
+    // The notes: the file when it can be read, else the default tree.
+    if (!LoadNotesFile(NotesFileName)) CreateDefaultNotes();
+    NotesModified = false;
     RegisterAddURLHotKey();
 
     // The bookmark file: the one named on the command line, else the last
@@ -148,7 +158,9 @@ void TBookmarksForm::showEvent(QShowEvent* event) {
 void TBookmarksForm::FormShow() {
     if (FirstShowDone) return;
     FirstShowDone = true;
+    RebuildQuickLinksToolbar();
     ApplyViewLayout();
+    if (OrvelleBrowserShown) OpenFirstBrowserPage();
     if (TNode* focused = vst.FocusedNode()) vst.ScrollIntoView(focused, true);
     if (ShowAppTipsOnStartup) QMetaObject::invokeMethod(this, "WMShowTips", Qt::QueuedConnection);
 }
@@ -158,6 +170,8 @@ void TBookmarksForm::WMShowTips() {
 }
 
 bool TBookmarksForm::FormCloseQuery() {
+    // The notes are saved without asking, whatever the answer below.
+    SaveNotesFile(NotesFileName);
     StoreFocusedFolderURLs();
     if (Modified) {
         bool declined = false;
@@ -202,6 +216,7 @@ void TBookmarksForm::FormClose() {
 
 void TBookmarksForm::FormDestroy() {
     Closing = true;
+    ReleaseAllBrowserPages();
     if (UseAddURL_hotkey) HotKeys->Unregister(1);
     // The look belongs to the window: the application's own comes back.
     if (TeThemeEngine1->HasTheme()) TeThemeEngine1->SetThemeIndex(-1);
@@ -257,6 +272,7 @@ void TBookmarksForm::CommitDataRequest(QSessionManager& manager) {
 }
 
 void TBookmarksForm::WMEndSession(bool mayAsk) {
+    SaveNotesFile(NotesFileName);
     StoreFocusedFolderURLs();
     if (!Modified) return;
     if (SaveFileOnExit) {

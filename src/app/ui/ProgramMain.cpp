@@ -79,14 +79,16 @@ bool RunStartmodeChoice(TSettingsStore& store, const AppSettings::TStartOptions&
     if (result != 6 && result != 7) return true;
     const auto mode =
         result == 6 ? AppSettings::TStartMode::smOrganizer : AppSettings::TStartMode::smOrganizerAndBrowser;
-    QString error;
-    if (!AppSettings::WriteStartMode(store, mode, startmode.AlwaysShow(), options.Layout1Width, &error))
-        ShowMessageBox(mkError, QStringLiteral("The start mode could not be stored.\n\n") + error, QString());
+    if (const TResult<> stored = AppSettings::WriteStartMode(store, mode, startmode.AlwaysShow(), options.Layout1Width);
+        !stored)
+        ShowMessageBox(mkError, stored.Error(), QString());
     return true;
 }
 
 int ProgramMain(int argc, char** argv) {
     // 1. The application object.
+    // The web engine shares its drawing contexts with the window.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     // The pictures live in the ui library's resources, which a static
     // library does not bring in by itself.

@@ -187,6 +187,24 @@ bool WritePhrasesFile(const QString& filePath, const TPhraseTable& table, QStrin
     return true;
 }
 
+bool SavePhrasesWithBackup(const QString& filePath, const TPhraseTable& table, bool& backedUp, QString* error) {
+    if (!backedUp && QFile::exists(filePath)) {
+        QFile old(filePath);
+        QSaveFile backup(filePath + QStringLiteral(".bak"));
+        QByteArray bytes;
+        const bool read = old.open(QIODevice::ReadOnly) && ((bytes = old.readAll()), old.error() == QFileDevice::NoError);
+        if (!read || !backup.open(QIODevice::WriteOnly) || backup.write(bytes) != bytes.size() || !backup.commit()) {
+            if (error)
+                *error = QStringLiteral("The common phrases file \"%1\" was not written, since its backup could "
+                                        "not be made: %2")
+                             .arg(filePath, read ? backup.errorString() : old.errorString());
+            return false;
+        }
+    }
+    backedUp = true;
+    return WritePhrasesFile(filePath, table, error);
+}
+
 QByteArray CapturedPhraseName(const QByteArray& text) {
     QByteArray name = text;
     name.replace('\r', ' ');

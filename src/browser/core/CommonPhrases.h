@@ -85,6 +85,11 @@ TReadResult LoadCommonPhrases(const QString& filePath, TPhraseTable& table);
 QByteArray SerializePhrases(const TPhraseTable& table);
 // Written through a save file: a failure leaves the old file whole.
 bool WritePhrasesFile(const QString& filePath, const TPhraseTable& table, QString* error = nullptr);
+// The same, and before the first overwrite of a session (backedUp false) the
+// old file is kept as filePath + ".bak"; backedUp is set once that is done.
+// A backup that cannot be made stops the write.
+bool SavePhrasesWithBackup(const QString& filePath, const TPhraseTable& table, bool& backedUp,
+                           QString* error = nullptr);
 
 // The name a captured text gets: its first 40 characters with every CR and
 // every LF turned into a space.

@@ -1,7 +1,7 @@
 #pragma once
 // One quick link: the caption of its toolbar button and the address it opens.
-// Both texts hold at most QuickLinkTextMax characters, the capacity of the
-// stored record.
+// The caption holds at most QuickLinkTextMax characters, the capacity of the
+// stored record; the address is kept whole, since a cut one leads elsewhere.
 
 #include <QList>
 #include <QString>

@@ -37,7 +37,7 @@ QString CutToRecord(const QString& text) {
 }
 
 int AddQuickLink(TQuickLinkList& list, const QString& caption, const QString& url, int placeNewOnStart) {
-    const TQuickLinkRecord link{CutToRecord(caption), CutToRecord(url)};
+    const TQuickLinkRecord link{CutToRecord(caption), url};
     if (placeNewOnStart != 0) {
         list.prepend(link);
         return 0;
@@ -71,7 +71,7 @@ bool RemoveQuickLink(TQuickLinkList& list, int index) {
 
 bool EditQuickLink(TQuickLinkList& list, int index, const QString& caption, const QString& url) {
     if (index < 0 || index >= list.size()) return false;
-    list[index] = {CutToRecord(caption), CutToRecord(url)};
+    list[index] = {CutToRecord(caption), url};
     return true;
 }
 
@@ -135,7 +135,7 @@ void TQuickLinksManager::Fill(const TQuickLinkList& list, int sortColumn) {
 TQuickLinkList TQuickLinksManager::Links() const {
     TQuickLinkList list;
     for (const TRow& row : RowList)
-        list.append({QuickLinks::CutToRecord(row.Caption), QuickLinks::CutToRecord(row.URL)});
+        list.append({QuickLinks::CutToRecord(row.Caption), row.URL});
     return list;
 }
 
@@ -198,14 +198,14 @@ bool TQuickLinksManager::MoveDown() {
 
 void TQuickLinksManager::AppendRow(const QString& caption, const QString& url) {
     ChangeSelection(1);
-    RowList.append({QuickLinks::CutToRecord(caption), QuickLinks::CutToRecord(url), true});
+    RowList.append({QuickLinks::CutToRecord(caption), url, true});
     FocusedRow = Count() - 1;
 }
 
 bool TQuickLinksManager::EditFocused(const QString& caption, const QString& url) {
     if (FocusedRow < 0) return false;
     RowList[FocusedRow].Caption = QuickLinks::CutToRecord(caption);
-    RowList[FocusedRow].URL = QuickLinks::CutToRecord(url);
+    RowList[FocusedRow].URL = url;
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "BookmarkFile.h"
 
 #include "URLEntryStream.h"
+#include "base/DeviceWriter.h"
+#include "base/FlagGuard.h"
 #include "platform/BulkMemory.h"
 
 #include <QBuffer>
@@ -25,10 +27,10 @@ TNode* TBookmarkDocument::FindFolderByID(qint32 id) const {
 
 void TBookmarkDocument::ReplaceWith(TBookmarkDocument& loaded) {
     if (&loaded == this) return;
-    const bool bulk = BulkTreeUpdate;
-    BulkTreeUpdate = true;
-    Folders.TakeNodesFrom(loaded.Folders);
-    BulkTreeUpdate = bulk;
+    {
+        TFlagGuard bulk(BulkTreeUpdate);
+        Folders.TakeNodesFrom(loaded.Folders);
+    }
     CurrentFileName = loaded.CurrentFileName;
     FilePassword = loaded.FilePassword;
     FolderIDCounter = loaded.FolderIDCounter;
@@ -60,17 +62,6 @@ void BuildNewFolderTree(TBookmarkDocument& document) {
 // ---------------------------------------------------------------- saving
 
 namespace {
-
-// Sets a document flag for the length of a scope.
-class TFlagGuard {
-public:
-    explicit TFlagGuard(bool& flag) : Flag(flag), Before(flag) { Flag = true; }
-    ~TFlagGuard() { Flag = Before; }
-
-private:
-    bool& Flag;
-    bool Before;
-};
 
 QString Native(const QString& fileName) {
     return QDir::toNativeSeparators(fileName);
@@ -128,10 +119,6 @@ void MakeBackup(const QString& fileName, const TBackupSettings& settings) {
     if (!LinkInPlace(source, backup)) CopyInPlace(source, backup);
 }
 
-TSaveResult Failure(const QString& error) {
-    return TSaveResult{false, error};
-}
-
 } // namespace
 
 QString BackupFileName(const QString& fileName) {
@@ -146,7 +133,7 @@ QString BackupFileName(const QString& fileName) {
 TSaveResult WriteBookmarkFile(TBookmarkDocument& document, QIODevice& device, const TFileProgress& progress) {
     TFlagGuard saving(document.SavingFile);
     const QString passwordProblem = CheckFilePassword(document.FilePassword);
-    if (!passwordProblem.isEmpty()) return Failure(passwordProblem);
+    if (!passwordProblem.isEmpty()) return TFailure(passwordProblem);
 
     char preamble[PreambleSize] = {};
     std::memcpy(preamble, Header14, HeaderSize);
@@ -155,10 +142,11 @@ TSaveResult WriteBookmarkFile(TBookmarkDocument& document, QIODevice& device, co
                 size_t(document.FilePassword.size()));
     const TFolderData* focused = document.Folder(document.Folders.FocusedNode());
     qToLittleEndian<qint32>(focused ? focused->FolderID : -1, preamble + HeaderSize + PasswordFieldSize);
-    auto writeFailed = [&device] {
-        return Failure(QStringLiteral("Writing the file failed: %1").arg(device.errorString()));
+    TChunkedWriter out(device);
+    auto writeFailed = [&out] {
+        return TFailure(QStringLiteral("Writing the file failed: %1").arg(out.Finish().Error()));
     };
-    if (device.write(preamble, PreambleSize) != PreambleSize) return writeFailed();
+    if (!out.Write(preamble, PreambleSize)) return writeFailed();
 
     TFlagGuard bulk(document.BulkTreeUpdate);
     TFolderTree& tree = document.Folders;
@@ -185,35 +173,36 @@ TSaveResult WriteBookmarkFile(TBookmarkDocument& document, QIODevice& device, co
         folder->Level = depth;
         EncodeFolderRecord(*folder, block);
         qToLittleEndian<qint32>(qint32(folder->Entries.size()), block + BookmarkRecord::FolderRecordSize);
-        if (device.write(block, FolderBlockHeaderSize) != FolderBlockHeaderSize) return writeFailed();
-        if (!folder->Entries.isEmpty() && device.write(folder->Entries) != folder->Entries.size())
-            return writeFailed();
+        if (!out.Write(block, FolderBlockHeaderSize) || !out.Write(folder->Entries)) return writeFailed();
         if (progress) progress(++written, total);
     }
-    return TSaveResult{true, {}};
+    if (!out.Finish()) return writeFailed();
+    return Success();
 }
 
 TSaveResult SaveBookmarkFile(TBookmarkDocument& document, const QString& fileName,
                              const TBackupSettings& backup, const TFileProgress& progress) {
     TFlagGuard saving(document.SavingFile);
     auto failed = [&fileName](const QString& reason) {
-        return Failure(
+        return TFailure(
             QStringLiteral("The bookmark file \"%1\" could not be saved. %2").arg(Native(fileName), reason));
     };
     const QString passwordProblem = CheckFilePassword(document.FilePassword);
     if (!passwordProblem.isEmpty()) return failed(passwordProblem);
+    // Unbuffered: the writer gathers the blocks itself, and a full disk is
+    // reported with the system's reason.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failed(file.errorString());
     const TSaveResult written = WriteBookmarkFile(document, file, progress);
     if (!written) {
         file.cancelWriting();
-        return failed(written.Error);
+        return failed(written.Error());
     }
     // The new file is complete; only now is the old one kept as the backup,
     // so a failed save leaves the previous backup as it was.
     MakeBackup(fileName, backup);
     if (!file.commit()) return failed(file.errorString());
-    return TSaveResult{true, {}};
+    return Success();
 }
 
 // ---------------------------------------------------------------- loading

@@ -16,6 +16,7 @@
 
 #include "BookmarkRecords.h"
 #include "FilePassword.h"
+#include "base/Result.h"
 #include "platform/NodeTree.h"
 
 #include <QString>
@@ -80,11 +81,8 @@ struct TBackupSettings {
     QString OtherBakFolder;
 };
 
-struct TSaveResult {
-    bool Ok = false;
-    QString Error; // why the file was not written
-    explicit operator bool() const { return Ok; }
-};
+// Success, or why the file was not written.
+using TSaveResult = TResult<>;
 
 // Progress of a save (folders written, folder count) or a load (bytes read,
 // file size).

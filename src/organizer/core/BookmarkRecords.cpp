@@ -1,6 +1,7 @@
 #include "BookmarkRecords.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -156,4 +157,12 @@ void DecodeURLRecord(const char* in, TURLData& row) {
     row.customdate1 = GetDate(in, U::customdate1);
     for (int i = 0; i < 7; ++i)
         row.Reserved3[i] = GetInt32(in, U::Reserved3 + 4 * i);
+}
+
+QByteArrayView StoredSiteURL(const char* in) {
+    return QByteArrayView(in + U::SiteURL + 1, std::min<int>(quint8(in[U::SiteURL]), SiteTextCapacity));
+}
+
+QByteArrayView StoredSiteTitle(const char* in) {
+    return QByteArrayView(in + U::SiteTitle + 1, std::min<int>(quint8(in[U::SiteTitle]), SiteTextCapacity));
 }

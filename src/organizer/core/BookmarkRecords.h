@@ -10,6 +10,7 @@
 // the capacity when stored.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <array>
 
 namespace BookmarkRecord {
@@ -83,3 +84,6 @@ void EncodeURLRecord(const TURLData& row, char* out);
 QByteArray EncodeURLRecord(const TURLData& row);
 // Fills every stored field of row (the four memory-only blocks are left).
 void DecodeURLRecord(const char* in, TURLData& row);
+// The stored address and title of a record, read in place.
+QByteArrayView StoredSiteURL(const char* in);
+QByteArrayView StoredSiteTitle(const char* in);

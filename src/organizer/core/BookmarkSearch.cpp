@@ -43,8 +43,23 @@ QByteArray TrimSearchText(const QByteArray& text) {
     return text.mid(first, last - first);
 }
 
-static bool IsAsciiAlnum(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+// Letters and digits of the code page: ASCII, and every byte the upper-case
+// table pairs with another (é and É), plus the few letters without a
+// single-byte partner (ß, µ, ª, º). Everything else separates words.
+static constexpr std::array<bool, 256> BuildWordBytes() {
+    std::array<bool, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        const bool ascii = (i >= '0' && i <= '9') || (i >= 'A' && i <= 'Z') || (i >= 'a' && i <= 'z');
+        const bool paired = i >= 0x80 && (UpperCaseTable[i] != i || LowerCaseTable[i] != i);
+        const bool single = i == 0xDF || i == 0xB5 || i == 0xAA || i == 0xBA;
+        table[i] = ascii || paired || single;
+    }
+    return table;
+}
+static constexpr std::array<bool, 256> WordBytes = BuildWordBytes();
+
+static bool IsWordByte(char c) {
+    return WordBytes[quint8(c)];
 }
 
 QByteArray NormalizeSearchText(const QByteArray& text) {
@@ -52,13 +67,13 @@ QByteArray NormalizeSearchText(const QByteArray& text) {
     out.reserve(text.size());
     for (char c : text) {
         if (c == '\'') continue;
-        out.append(IsAsciiAlnum(c) ? c : ' ');
+        out.append(IsWordByte(c) ? c : ' ');
     }
     return out;
 }
 
-static char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+static char FoldCase(char c) {
+    return char(UpperCaseTable[quint8(c)]);
 }
 
 namespace {
@@ -111,7 +126,7 @@ private:
         qsizetype n = 0;
         for (char c : source) {
             if (c == '\'') continue;
-            out[n++] = IsAsciiAlnum(c) ? c : ' ';
+            out[n++] = IsWordByte(c) ? c : ' ';
         }
         Text.truncate(n);
     }
@@ -121,7 +136,7 @@ private:
         const char* p = piece.constData();
         if (CaseSensitive) return std::equal(p, p + length, text);
         for (qsizetype i = 0; i < length; ++i)
-            if (AsciiLower(p[i]) != AsciiLower(text[i])) return false;
+            if (FoldCase(p[i]) != FoldCase(text[i])) return false;
         return true;
     }
 
@@ -236,13 +251,26 @@ TNode* FindURLRow(const TURLTree& list, const QByteArray& url) {
 
 // ---------------------------------------------------------------- quick search
 
+static bool ContainsNoCase(QByteArrayView text, const QByteArray& find) {
+    return FindBytesNoCase(text.data(), find.constData(), text.size(), find.size()) != nullptr;
+}
+
 TNode* FindFolderContainingText(const TBookmarkDocument& document, const QByteArray& text, TNode* start) {
     if (text.isEmpty()) return nullptr;
     const TFolderTree& tree = document.Folders;
     for (TNode* node = start ? start : tree.GetFirst(); node; node = tree.GetNext(node)) {
         const TFolderData* folder = document.Folder(node);
         if (!folder) continue;
-        if (!folder->Entries.isEmpty() && TextPosNoCase(folder->Entries, text) > 0) return node;
+        // The fields a row of the list is matched on, each on its own, so a
+        // hit always has a row to show: never a password, a picture or bytes
+        // that run from one field into the next.
+        URLEntryStream::TReader reader(folder->Entries);
+        const char* record = nullptr;
+        QByteArrayView description;
+        while (reader.NextInPlace(record, description))
+            if (ContainsNoCase(StoredSiteURL(record), text) || ContainsNoCase(StoredSiteTitle(record), text) ||
+                ContainsNoCase(description, text))
+                return node;
         if (TextPosNoCase(folder->FolderName, text) > 0) return node;
     }
     return nullptr;

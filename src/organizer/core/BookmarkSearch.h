@@ -1,9 +1,10 @@
 #pragma once
 // The two searches over the bookmarks of the open document.
 //
-// The quick search walks the folder tree and looks for the text in each
-// folder's stored entry stream as raw bytes (so any field, picture bytes
-// included, can make a folder match), then in the rows the list shows.
+// The quick search walks the folder tree and looks for the text in the
+// address, title and description of each stored bookmark (the fields the
+// rows are matched on), then in the rows the list shows. Case is folded for
+// every letter of the code page (é finds É), in both searches.
 // The Search tab reads every stored entry in its scope and tests the chosen
 // fields with MatchSearchText.
 //
@@ -50,8 +51,8 @@ const QByteArray& SearchFieldText(const TURLData& row, int field);
 // characters count as blanks, as the query box's text is trimmed).
 QByteArray TrimSearchText(const QByteArray& text);
 
-// Apostrophes removed; every byte that is not an ASCII letter or digit
-// becomes one blank.
+// Apostrophes removed; every byte that is not a letter or digit of the code
+// page becomes one blank.
 QByteArray NormalizeSearchText(const QByteArray& text);
 
 // Above 0 when the query matches the field text: the 1-based position of the
@@ -128,8 +129,9 @@ TNode* FindURLRow(const TURLTree& list, const QByteArray& url);
 // ---------------------------------------------------------------- quick search
 
 // The first folder, from start (null: the first folder of the tree) on in
-// pre-order, whose stored stream or else whose name holds text, ignoring
-// case. Null when none does or the text is empty.
+// pre-order, where the address, title or description of a stored bookmark,
+// or else the folder's name, holds text, ignoring case. Null when none does
+// or the text is empty. The entries before damage in a stream are searched.
 TNode* FindFolderContainingText(const TBookmarkDocument& document, const QByteArray& text,
                                 TNode* start = nullptr);
 

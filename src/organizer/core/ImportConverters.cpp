@@ -1,12 +1,16 @@
 #include "ImportConverters.h"
 
+#include "base/DateFunctions.h"
 #include "base/FileFunctions.h"
 #include "platform/AnsiCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QUrl>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
@@ -26,9 +30,11 @@ QByteArray AsciiLower(QByteArray text) {
     return text;
 }
 
-// Whether the first bytes of the source declare UTF-8 after keyword
-// ("charset" in an HTML file's META line, "encoding" in a hotlist's options).
-bool DeclaresUtf8(const QByteArray& source, const char* keyword) {
+enum class TDeclared { dNone, dUtf8, dOther };
+
+// What the first bytes of the source declare after keyword ("charset" in an
+// HTML file's META line, "encoding" in a hotlist's options).
+TDeclared DeclaredCharset(const QByteArray& source, const char* keyword) {
     const QByteArray head = AsciiLower(source.left(4096));
     qsizetype at = head.indexOf(keyword);
     while (at >= 0) {
@@ -41,23 +47,52 @@ bool DeclaresUtf8(const QByteArray& source, const char* keyword) {
                    (head[i] == ' ' || head[i] == '\t' || head[i] == '"' || head[i] == '\''))
                 ++i;
             const QByteArray value = head.mid(i, 5);
-            return value.startsWith("utf-8") || value.startsWith("utf8");
+            return value.startsWith("utf-8") || value.startsWith("utf8") ? TDeclared::dUtf8 : TDeclared::dOther;
         }
         at = head.indexOf(keyword, at + 1);
     }
-    return false;
+    return TDeclared::dNone;
+}
+
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// Invalid sequences decode to U+FFFD; a source holding that character
+// itself (EF BF BD) is checked the long way.
+bool IsValidUtf8(const QByteArray& bytes) {
+    const QString text = QString::fromUtf8(bytes);
+    if (!text.contains(QChar(QChar::ReplacementCharacter))) return true;
+    return text.toUtf8() == bytes;
 }
 
 QString Decode(const QByteArray& bytes, bool utf8) {
     return utf8 ? QString::fromUtf8(bytes) : AnsiCodec::ToUnicode(bytes);
 }
 
-// The outline form of a text: Windows-1252, control characters as spaces.
-QByteArray OutlineText(const QString& text) {
-    QByteArray bytes = AnsiCodec::FromUnicode(text);
+// Control characters as spaces: a TAB or a line break would shift a line's
+// depth or start a line of its own.
+void BlankControls(QByteArray& bytes) {
     for (char& c : bytes)
         if (uchar(c) < 0x20 || uchar(c) == 0x7F) c = ' ';
+}
+
+// The outline form of a title or name: Windows-1252; one the code page
+// cannot hold whole is counted.
+QByteArray OutlineText(const QString& text, TImportCounts& counts) {
+    bool lossless = true;
+    QByteArray bytes = AnsiCodec::FromUnicode(text, &lossless);
+    if (!lossless) ++counts.NotWhole;
+    BlankControls(bytes);
     return bytes;
+}
+
+QByteArray OutlineAddress(const QString& address) {
+    QByteArray bytes = StoredAddress(address.trimmed());
+    BlankControls(bytes);
+    return bytes;
+}
+
+QByteArray OutlineDate(double date) {
+    return date > 0 ? QByteArray::number(date, 'f', 8) : QByteArray("0");
 }
 
 // Builds the outline text line by line.
@@ -68,32 +103,36 @@ public:
         Line(depth, name);
         ++Folders;
     }
-    void Bookmark(int depth, const QByteArray& url, const QByteArray& title) {
-        Line(depth, url + " | " + title);
+    // An address the outline would not read back as a bookmark (it holds
+    // neither "://" nor "www.") is left out and counted: it would turn into a
+    // folder and take the entries after it.
+    void Bookmark(int depth, const QByteArray& url, const QByteArray& title, double added = 0,
+                  double visited = 0) {
+        if (url.isEmpty() || !(url.contains("://") || AsciiLower(url).contains("www."))) {
+            ++Counts.Skipped;
+            return;
+        }
+        QByteArray text = url + " | " + title;
+        if (added > 0 || visited > 0) text += '\t' + OutlineDate(added) + ';' + OutlineDate(visited);
+        Line(depth, text);
         ++Bookmarks;
     }
     QByteArray Text;
     int Folders = 0;
     int Bookmarks = 0;
+    TImportCounts Counts;
 
 private:
     void Line(int depth, const QByteArray& text) {
         // A depth below 0 writes no TABs; the cap keeps the outline within a
-        // bound of the source's size however deep a damaged file nests.
+        // bound of the source's size however deep a damaged file nests, and
+        // every line kept at it is counted.
+        if (depth > MaxOutlineDepth) ++Counts.Flattened;
         Text.append(QByteArray(std::clamp(depth, 0, MaxOutlineDepth), '\t'));
         Text.append(text);
         Text.append("\r\n");
     }
 };
-
-// A hotlist line that gives the address: its key, before the first '=', is
-// "URL". Other keys whose line merely holds "URL=" (a "DISPLAY URL=" line,
-// a description that quotes one) would otherwise add a second, broken
-// bookmark.
-bool IsUrlLine(const QByteArray& line) {
-    const qsizetype equals = line.indexOf('=');
-    return equals >= 0 && line.contains("URL=") && line.left(equals).trimmed() == "URL";
-}
 
 bool TakesAddress(const QString& url) {
     const QString address = url.trimmed().toLower();
@@ -147,8 +186,9 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-// The value of the first HREF attribute in the tag's inside text.
-bool FindHref(const QByteArray& tag, QByteArray& value) {
+// The value of the first attribute named wanted (small letters) in the
+// tag's inside text.
+bool FindAttribute(const QByteArray& tag, const char* wanted, QByteArray& value) {
     qsizetype i = 0;
     const qsizetype n = tag.size();
     // The tag's name.
@@ -182,7 +222,7 @@ bool FindHref(const QByteArray& tag, QByteArray& value) {
                 attrValue = tag.mid(start, i - start);
             }
         }
-        if (name.compare("href", Qt::CaseInsensitive) == 0) {
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
             value = attrValue;
             return true;
         }
@@ -249,6 +289,7 @@ TConvertResult WriteOutline(const QString& tempFolder, TImportSource source, con
 
 // Favorites: one folder's shortcuts, then its sub-folders.
 void WriteFavoritesFolder(const QString& folder, const QString& rootCanonical, int k, TOutlineWriter& out) {
+    TImportCounts& counts = out.Counts;
     QDir dir(folder);
     const QFileInfoList files =
         dir.entryInfoList(QStringList{QStringLiteral("*.url")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
@@ -256,21 +297,27 @@ void WriteFavoritesFolder(const QString& folder, const QString& rootCanonical, i
     for (const QFileInfo& file : files) {
         if (file.isSymLink()) continue;
         const QString url = AnsiCodec::ToUnicode(ReadInternetShortcutURL(file.filePath()));
-        if (!TakesAddress(url)) continue;
+        if (!TakesAddress(url)) {
+            ++counts.Skipped;
+            continue;
+        }
         QString title = file.fileName();
         title.chop(4); // ".url"
-        out.Bookmark(k, OutlineText(url), OutlineText(title));
+        out.Bookmark(k, OutlineAddress(url), OutlineText(title, counts));
     }
-    if (k >= MaxFavoritesDepth) return;
     const QFileInfoList folders = dir.entryInfoList(
         QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    if (k >= MaxFavoritesDepth) {
+        counts.Skipped += int(folders.size()); // not entered: said, never silently dropped
+        return;
+    }
     for (const QFileInfo& sub : folders) {
         const QString name = sub.fileName();
         if (name.startsWith(QLatin1Char('.')) || sub.isSymLink()) continue;
         // Never leave the chosen folder, whatever the file system holds.
         const QString canonical = sub.canonicalFilePath();
         if (canonical.isEmpty() || !canonical.startsWith(rootCanonical + QLatin1Char('/'))) continue;
-        out.Folder(k + 1, OutlineText(name));
+        out.Folder(k + 1, OutlineText(name, counts));
         WriteFavoritesFolder(canonical, rootCanonical, k + 1, out);
     }
 }
@@ -405,7 +452,7 @@ THtmlLine ParseHtmlLine(const QByteArray& line, bool utf8) {
         const qsizetype close = TagEnd(line, open);
         if (!result.HasHref) {
             QByteArray href;
-            if (FindHref(line.mid(open + 1, close - open - 1), href)) {
+            if (FindAttribute(line.mid(open + 1, close - open - 1), "href", href)) {
                 result.HasHref = true;
                 result.Href = DecodeHtmlEntities(Decode(href, utf8));
             }
@@ -416,72 +463,207 @@ THtmlLine ParseHtmlLine(const QByteArray& line, bool utf8) {
     return result;
 }
 
-bool NetscapeToOutline(const QByteArray& source, QByteArray& outline, int* folders, int* bookmarks) {
-    outline.clear();
-    const QList<QByteArray> lines = SplitLines(source);
-    if (lines.isEmpty() || lines.first() != kNetscapeHeader) return false;
-    const bool utf8 = DeclaresUtf8(source, "charset");
-    TOutlineWriter out(TopFolderName(TImportSource::isNetscape));
-    int k = 0;
-    for (qsizetype n = 1; n < lines.size(); ++n) {
-        const QByteArray& line = lines[n];
-        if (line.contains("<DT><H3")) {
-            out.Folder(k, OutlineText(ParseHtmlLine(line, utf8).Text.trimmed()));
-        } else if (line.contains("<DT><A HREF")) {
-            const THtmlLine parsed = ParseHtmlLine(line, utf8);
-            if (TakesAddress(parsed.Href))
-                out.Bookmark(k - 1, OutlineText(parsed.Href), OutlineText(parsed.Text.trimmed()));
-        }
-        // Bounded so that no count of lines can wrap it.
-        if (line.contains("<DL>") && k < MaxOutlineDepth * 4) ++k;
-        if (line.contains("</DL>") && k > -MaxOutlineDepth * 4) --k;
+QString DecodeSource(const QByteArray& source, const char* declaredBy) {
+    if (source.startsWith(kUtf8Mark)) return QString::fromUtf8(source.mid(3));
+    switch (DeclaredCharset(source, declaredBy)) {
+    case TDeclared::dUtf8:
+        return QString::fromUtf8(source);
+    case TDeclared::dOther:
+        return AnsiCodec::ToUnicode(source);
+    case TDeclared::dNone:
+        break;
     }
+    return IsValidUtf8(source) ? QString::fromUtf8(source) : AnsiCodec::ToUnicode(source);
+}
+
+QByteArray StoredAddress(const QString& address) {
+    bool ascii = true;
+    for (QChar c : address)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) return address.toLatin1();
+    const QUrl url(address, QUrl::TolerantMode);
+    if (url.isValid() && !url.scheme().isEmpty()) return url.toEncoded();
+    QByteArray out;
+    for (char c : address.toUtf8()) {
+        if (uchar(c) < 0x80) {
+            out += c;
+        } else {
+            out += '%';
+            out += QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
+        }
+    }
+    return out;
+}
+
+double UnixTimeToDate(qint64 seconds) {
+    // Some browsers write micro- or milliseconds: brought back to seconds.
+    while (seconds > 100000000000LL)
+        seconds /= 1000;
+    if (seconds <= 0) return 0;
+    return QDateTimeToDateTime(QDateTime::fromSecsSinceEpoch(seconds));
+}
+
+namespace {
+
+double AttributeDate(const QByteArray& tag, const char* name) {
+    QByteArray value;
+    if (!FindAttribute(tag, name, value)) return 0;
+    bool ok = false;
+    const qint64 seconds = value.trimmed().toLongLong(&ok);
+    return ok ? UnixTimeToDate(seconds) : 0;
+}
+
+// The tag's name in small letters, "/" first for a closing tag.
+QByteArray TagName(const QByteArray& inside) {
+    qsizetype i = 0;
+    while (i < inside.size() && IsSpace(inside[i]))
+        ++i;
+    const qsizetype start = i;
+    if (i < inside.size() && inside[i] == '/') ++i;
+    while (i < inside.size() && !IsSpace(inside[i]) && inside[i] != '/' && inside[i] != '>')
+        ++i;
+    return AsciiLower(inside.mid(start, i - start));
+}
+
+} // namespace
+
+bool NetscapeToOutline(const QByteArray& source, QByteArray& outline, int* folders, int* bookmarks,
+                       TImportCounts* counts) {
+    outline.clear();
+    // The marks and blanks before the header are no part of it; the header's
+    // letters may come in any case, and the file in any line layout.
+    QByteArray bytes = source.startsWith(kUtf8Mark) ? source.mid(3) : source;
+    qsizetype begin = 0;
+    while (begin < bytes.size() && IsSpace(bytes[begin]))
+        ++begin;
+    const qsizetype headerLength = qsizetype(std::strlen(kNetscapeHeader));
+    if (AsciiLower(bytes.mid(begin, headerLength)) != AsciiLower(QByteArray(kNetscapeHeader))) return false;
+    const QString text = DecodeSource(source, "charset");
+    // Tags are ASCII: the decoded text is walked as UTF-8 bytes, and every
+    // text between tags decoded back from them.
+    const QByteArray utf8 = text.toUtf8();
+    const auto decodeText = [](const QByteArray& part) { return DecodeHtmlEntities(QString::fromUtf8(part)); };
+
+    TOutlineWriter out(TopFolderName(TImportSource::isNetscape));
+    enum class TPending { pNone, pFolder, pBookmark } pending = TPending::pNone;
+    QByteArray pendingText, pendingTag;
+    int k = 0;
+    const auto flush = [&] {
+        if (pending == TPending::pFolder) {
+            out.Folder(k, OutlineText(decodeText(pendingText).trimmed(), out.Counts));
+        } else if (pending == TPending::pBookmark) {
+            QByteArray href;
+            const bool hasHref = FindAttribute(pendingTag, "href", href);
+            const QString address = hasHref ? DecodeHtmlEntities(QString::fromUtf8(href)) : QString();
+            if (TakesAddress(address))
+                out.Bookmark(k - 1, OutlineAddress(address), OutlineText(decodeText(pendingText).trimmed(), out.Counts),
+                             AttributeDate(pendingTag, "add_date"), AttributeDate(pendingTag, "last_visit"));
+            else
+                ++out.Counts.Skipped;
+        }
+        pending = TPending::pNone;
+        pendingText.clear();
+        pendingTag.clear();
+    };
+    qsizetype pos = utf8.indexOf('>', utf8.indexOf('<')) + 1; // after the header
+    while (pos < utf8.size()) {
+        const qsizetype open = utf8.indexOf('<', pos);
+        if (pending != TPending::pNone) pendingText += utf8.mid(pos, (open < 0 ? utf8.size() : open) - pos);
+        if (open < 0) break;
+        const qsizetype close = TagEnd(utf8, open);
+        const QByteArray inside = utf8.mid(open + 1, close - open - 1);
+        const QByteArray name = TagName(inside);
+        if (name == "h3") {
+            flush();
+            pending = TPending::pFolder;
+        } else if (name == "a") {
+            flush();
+            pending = TPending::pBookmark;
+            pendingTag = inside;
+        } else if (name == "/h3" || name == "/a") {
+            flush();
+        } else if (name == "dl") {
+            flush();
+            // Bounded so that no count of tags can wrap it.
+            if (k < MaxOutlineDepth * 4) ++k;
+        } else if (name == "/dl") {
+            flush();
+            if (k > -MaxOutlineDepth * 4) --k;
+        } else if (name == "dt" || name == "dd" || name == "/dt" || name == "p" || name == "hr") {
+            // A title left open by a damaged file ends at the next entry.
+            flush();
+        } else if (pending != TPending::pNone && !name.startsWith('/')) {
+            // Inline tags inside a title (<b>, <span>) are not part of it.
+        }
+        pos = close + 1;
+    }
+    flush();
     outline = std::move(out.Text);
     if (folders) *folders = out.Folders;
     if (bookmarks) *bookmarks = out.Bookmarks;
+    if (counts) *counts = out.Counts;
     return true;
 }
 
-bool OperaToOutline(const QByteArray& source, QByteArray& outline, int* folders, int* bookmarks) {
+bool OperaToOutline(const QByteArray& source, QByteArray& outline, int* folders, int* bookmarks,
+                    TImportCounts* counts) {
     outline.clear();
-    const QList<QByteArray> lines = SplitLines(source);
-    if (lines.isEmpty() || lines.first() != kOperaHeader) return false;
-    const bool utf8 = DeclaresUtf8(source, "encoding");
+    const QByteArray bytes = source.startsWith(kUtf8Mark) ? source.mid(3) : source;
+    const QList<QByteArray> firstLines = SplitLines(bytes.left(256));
+    if (firstLines.isEmpty() || firstLines.first().trimmed() != kOperaHeader) return false;
+    const QStringList lines = DecodeSource(source, "encoding").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     TOutlineWriter out(TopFolderName(TImportSource::isOpera));
-    int k = 1;
-    bool inBookmark = false;
-    bool inFolder = false;
-    QByteArray name;
-    QByteArray url;
+    enum class TBlock { bNone, bFolder, bURL, bOther } block = TBlock::bNone;
+    QHash<QString, QString> keys;
+    int k = 1, blockDepth = 0;
+    const auto flush = [&] {
+        if (block == TBlock::bFolder) {
+            out.Folder(blockDepth, OutlineText(keys.value(QStringLiteral("NAME")).trimmed(), out.Counts));
+        } else if (block == TBlock::bURL) {
+            const QString url = keys.value(QStringLiteral("URL")).trimmed();
+            const auto date = [&keys](const char* key) {
+                bool ok = false;
+                const qint64 seconds = keys.value(QLatin1String(key)).trimmed().toLongLong(&ok);
+                return ok ? UnixTimeToDate(seconds) : 0.0;
+            };
+            out.Bookmark(blockDepth, OutlineAddress(url),
+                         OutlineText(keys.value(QStringLiteral("NAME")).trimmed(), out.Counts), date("CREATED"),
+                         date("VISITED"));
+        }
+        block = TBlock::bNone;
+        keys.clear();
+    };
     for (qsizetype n = 1; n < lines.size(); ++n) {
-        const QByteArray& line = lines[n];
-        qsizetype at;
-        if (line.contains("#FOLDER")) {
-            inFolder = true;
-            inBookmark = false;
-            if (k < MaxOutlineDepth * 4) ++k;
-        } else if (line.contains("#URL")) {
-            inBookmark = true;
-            inFolder = false;
-        } else if ((at = line.indexOf("\tNAME=")) >= 0) {
-            url.clear();
-            name = line.left(at) + line.mid(at + 6);
-            if (inFolder) out.Folder(k - 1, OutlineText(Decode(name, utf8)));
-        } else if (IsUrlLine(line)) {
-            at = line.indexOf("\tURL=");
-            url = at >= 0 ? line.left(at) + line.mid(at + 5) : line;
-            if (inBookmark)
-                out.Bookmark(k - 1, OutlineText(Decode(url, utf8)), OutlineText(Decode(name, utf8)));
-        } else if (line.contains("\tSHORT NAME=")) {
-            // The nickname has no field in a bookmark; its line was written
-            // at "URL=" already.
-        } else if (line == "-") {
-            if (k > -MaxOutlineDepth * 4) --k;
+        const QString line = lines[n].trimmed();
+        if (line.startsWith(QLatin1Char('#'))) {
+            flush();
+            const QString kind = line.section(QLatin1Char(' '), 0, 0).toUpper();
+            if (kind == QLatin1String("#FOLDER")) {
+                block = TBlock::bFolder;
+                if (k < MaxOutlineDepth * 4) ++k;
+                blockDepth = k - 1;
+            } else if (kind == QLatin1String("#URL")) {
+                block = TBlock::bURL;
+                blockDepth = k - 1;
+            } else {
+                block = TBlock::bOther; // notes, separators: nothing of ours
+            }
+        } else if (line == QLatin1String("-")) {
+            flush();
+            if (k > 1) --k;
+        } else if (block != TBlock::bNone) {
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (equals > 0) {
+                const QString key = line.left(equals).trimmed().toUpper();
+                if (!keys.contains(key)) keys.insert(key, line.mid(equals + 1));
+            }
         }
     }
+    flush();
     outline = std::move(out.Text);
     if (folders) *folders = out.Folders;
     if (bookmarks) *bookmarks = out.Bookmarks;
+    if (counts) *counts = out.Counts;
     return true;
 }
 
@@ -491,9 +673,12 @@ TConvertResult ConvertNetscapeBookmarks(const QString& fileName, const QString& 
     if (!ReadSource(fileName, source, failure)) return failure;
     QByteArray outline;
     int folders = 0, bookmarks = 0;
-    if (!NetscapeToOutline(source, outline, &folders, &bookmarks))
+    TImportCounts counts;
+    if (!NetscapeToOutline(source, outline, &folders, &bookmarks, &counts))
         return Fail(TConvertStatus::csNotValidSource, InvalidNetscapeMessage());
-    return WriteOutline(tempFolder, TImportSource::isNetscape, outline, folders, bookmarks);
+    TConvertResult result = WriteOutline(tempFolder, TImportSource::isNetscape, outline, folders, bookmarks);
+    result.Counts = counts;
+    return result;
 }
 
 TConvertResult ConvertOperaHotlist(const QString& fileName, const QString& tempFolder) {
@@ -502,9 +687,12 @@ TConvertResult ConvertOperaHotlist(const QString& fileName, const QString& tempF
     if (!ReadSource(fileName, source, failure)) return failure;
     QByteArray outline;
     int folders = 0, bookmarks = 0;
-    if (!OperaToOutline(source, outline, &folders, &bookmarks))
+    TImportCounts counts;
+    if (!OperaToOutline(source, outline, &folders, &bookmarks, &counts))
         return Fail(TConvertStatus::csNotValidSource, InvalidOperaMessage());
-    return WriteOutline(tempFolder, TImportSource::isOpera, outline, folders, bookmarks);
+    TConvertResult result = WriteOutline(tempFolder, TImportSource::isOpera, outline, folders, bookmarks);
+    result.Counts = counts;
+    return result;
 }
 
 TConvertResult ConvertIEFavorites(const QString& favoritesFolder, const QString& tempFolder) {
@@ -518,7 +706,10 @@ TConvertResult ConvertIEFavorites(const QString& favoritesFolder, const QString&
     TOutlineWriter out(TopFolderName(TImportSource::isInternetExplorer));
     WriteFavoritesFolder(rootCanonical, rootCanonical == QLatin1String("/") ? QString() : rootCanonical, 0,
                          out);
-    return WriteOutline(tempFolder, TImportSource::isInternetExplorer, out.Text, out.Folders, out.Bookmarks);
+    TConvertResult result =
+        WriteOutline(tempFolder, TImportSource::isInternetExplorer, out.Text, out.Folders, out.Bookmarks);
+    result.Counts = out.Counts;
+    return result;
 }
 
 QByteArray InternetShortcutURLFromText(const QByteArray& text) {

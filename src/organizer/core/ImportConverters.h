@@ -47,12 +47,26 @@ enum class TConvertStatus {
     csWriteFailed,    // the outline file could not be written (Message)
 };
 
+// What a conversion could not carry over whole, for the closing message.
+struct TImportCounts {
+    int Flattened = 0; // entries nested deeper than the outline holds, kept at its deepest depth
+    int Skipped = 0;   // entries left out: no web address, a folder too deep to enter, a broken block
+    int NotWhole = 0;  // titles and names holding characters the code page cannot hold
+    TImportCounts& operator+=(const TImportCounts& other) {
+        Flattened += other.Flattened;
+        Skipped += other.Skipped;
+        NotWhole += other.NotWhole;
+        return *this;
+    }
+};
+
 struct TConvertResult {
     TConvertStatus Status = TConvertStatus::csReadFailed;
     QString OutlineFile; // full path of the written outline (csOk only)
     QString Message;     // for every status that the user is told of
     int FolderLines = 0; // lines written below line 1
     int BookmarkLines = 0;
+    TImportCounts Counts;
 
     bool Ok() const { return Status == TConvertStatus::csOk; }
     // Missing sources and a temp folder that cannot be made end the import
@@ -70,10 +84,34 @@ QString InvalidOperaMessage();    // "This doesn't appear to be a valid Opera Ho
 // ---- In memory: the source's bytes to the outline text (with line 1 and
 // CR LF endings). False, with nothing in outline, when the first line is not
 // the format's header.
+//
+// Sources are read as UTF-8 when they start with its byte-order mark or
+// declare it, in the code page when they declare another charset, and
+// otherwise as UTF-8 when their bytes are valid UTF-8, else in the code page.
+// Addresses with characters outside ASCII are percent-encoded as UTF-8 (the
+// host in its ASCII form), so no character of an address is lost. Titles
+// the code page cannot hold whole are counted in counts.
+//
+// Netscape files are read tag by tag, whatever their letter case and line
+// layout. Opera hotlists are read block by block, by their keys, however the
+// keys are indented; only a #FOLDER block makes a folder.
+//
+// The dates a source carries (ADD_DATE and LAST_VISIT, Opera's CREATED and
+// VISITED) go into the outline behind the bookmark's text (see
+// ImportOutline.h).
 bool NetscapeToOutline(const QByteArray& source, QByteArray& outline, int* folders = nullptr,
-                       int* bookmarks = nullptr);
+                       int* bookmarks = nullptr, TImportCounts* counts = nullptr);
 bool OperaToOutline(const QByteArray& source, QByteArray& outline, int* folders = nullptr,
-                    int* bookmarks = nullptr);
+                    int* bookmarks = nullptr, TImportCounts* counts = nullptr);
+
+// A source's text to Unicode by the rules above; declaredBy names the
+// declaration's keyword ("charset", "encoding").
+QString DecodeSource(const QByteArray& source, const char* declaredBy);
+// An address as it is stored: ASCII as it is, anything else percent-encoded
+// as UTF-8 (an international host name in its ASCII form).
+QByteArray StoredAddress(const QString& address);
+// Seconds since 1970 (a browser's ADD_DATE) as a stored date; 0 for none.
+double UnixTimeToDate(qint64 seconds);
 
 // ---- Files. tempFolder is the program's "temp" folder (created when
 // missing); the outline goes there under OutlineFileName, replacing the old

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Imports {
@@ -57,6 +58,17 @@ TOutlineLine ParseOutlineLine(const QByteArray& line) {
     result.Text = line.mid(start);
     result.IsBookmark = IsBookmarkText(result.Text);
     if (result.IsBookmark) {
+        const qsizetype tab = result.Text.indexOf('\t');
+        if (tab >= 0) {
+            const QByteArray dates = result.Text.mid(tab + 1);
+            result.Text.truncate(tab);
+            const qsizetype semicolon = dates.indexOf(';');
+            bool ok = false;
+            const double added = dates.left(semicolon).toDouble(&ok);
+            if (ok && added > 0 && std::isfinite(added)) result.Added = added;
+            const double visited = semicolon >= 0 ? dates.mid(semicolon + 1).toDouble(&ok) : 0;
+            if (ok && visited > 0 && std::isfinite(visited)) result.Visited = visited;
+        }
         const qsizetype bar = result.Text.indexOf(" | ");
         if (bar > 0) {
             result.URL = result.Text.left(bar);
@@ -102,6 +114,7 @@ TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteA
         TFolderData data;
         data.FolderID = ++document.FolderIDCounter;
         data.FolderName = name.left(ImportedNameLength);
+        if (name.size() > ImportedNameLength) ++result.CutTexts;
         data.Level = level;
         ++result.Folders;
         return tree.AddChild(parent, std::move(data));
@@ -133,11 +146,15 @@ TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteA
             // The folder at the line's depth; a line deeper than the current
             // folder belongs to the current folder.
             TNode* target = depth < level ? path[depth] : path.back();
+            if (depth > level) ++result.Flattened;
             TFolderData* folder = tree.GetNodeData(target);
             TURLData row;
             row.SiteURL = line.URL.left(ImportedTextLength);
             row.SiteTitle = line.Title.left(ImportedTextLength);
-            row.DateEntered = now;
+            row.DateEntered = line.Added > 0 ? line.Added : now;
+            row.DateVisited = line.Visited;
+            if (line.URL.size() > ImportedTextLength || line.Title.size() > ImportedTextLength)
+                ++result.CutTexts;
             row.Rating = -1;
             AppendImportedEntry(folder->Entries, row);
             ++folder->URLCount;
@@ -150,6 +167,7 @@ TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteA
         if (folderDepth > level) {
             // One level deeper, or (only in damaged sources) further: a child
             // of the current folder.
+            if (folderDepth > level + 1) ++result.Flattened;
             path.push_back(newFolder(path.back(), line.Text, level + 1));
         } else {
             // A sibling of the current folder or of one of its ancestors.

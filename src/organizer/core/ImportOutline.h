@@ -7,7 +7,8 @@
 // Each folder line makes a folder (a new folder ID from FolderIDCounter, the
 // name cut to 79 bytes, Level its tree level when made). Each bookmark line
 // appends a bookmark to its folder's Entries stream: the URL and title cut to
-// 254 bytes, DateEntered now, Rating -1, everything else empty.
+// 254 bytes, DateEntered the source's date (now when it gave none),
+// DateVisited the source's last visit, Rating -1, everything else empty.
 
 #include "BookmarkFile.h"
 
@@ -28,6 +29,10 @@ struct TOutlineLine {
     QByteArray Text;  // the line after its TABs; a folder's name
     QByteArray URL;   // bookmark lines: before the first " | " that begins after the first byte
     QByteArray Title; // bookmark lines: after it, whole (may itself hold " | ")
+    // Bookmark lines may end in TAB and "added;visited", the source's dates
+    // (stored form, 0 for none); a title never holds a TAB.
+    double Added = 0;
+    double Visited = 0;
 };
 TOutlineLine ParseOutlineLine(const QByteArray& line);
 
@@ -47,6 +52,8 @@ struct TOutlineImportResult {
     int Folders = 0;      // made, the top folder included
     int Bookmarks = 0;    // added
     int SkippedLines = 0; // bookmark lines before the first folder line
+    int Flattened = 0;    // lines nested deeper than the folder above them, kept one level below it
+    int CutTexts = 0;     // addresses, titles and names longer than a record holds, cut
 };
 
 // Reads the outline file and builds its subtree in document.Folders:

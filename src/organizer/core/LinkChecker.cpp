@@ -306,9 +306,10 @@ void TLinkChecker::Start() {
     RequestedCount = 0;
     CompletedCount = 0;
     Outstanding.clear();
-    for (const TLinkCheckRow& row : CheckRows) {
+    for (size_t i = 0; i < CheckRows.size(); ++i) {
+        const TLinkCheckRow& row = CheckRows[i];
         if (row.URL.isEmpty()) continue;
-        Outstanding.insert(Requests.Start(row.URL));
+        Outstanding.insert(Requests.Start(row.URL), int(i));
         ++RequestedCount;
         emit CountsChanged(RequestedCount, CompletedCount);
     }
@@ -318,20 +319,19 @@ void TLinkChecker::Stop() {
     Requests.CancelAll();
 }
 
-void TLinkChecker::OnProgress(int id, const QByteArray& url, const QString& phase) {
-    const int row = FindRowByURL(url);
+void TLinkChecker::OnProgress(int id, const QByteArray&, const QString& phase) {
+    const int row = Outstanding.value(id, -1);
     if (row < 0) return;
     CheckRows[size_t(row)].StatusText = phase;
     emit RowChanged(row);
 }
 
-void TLinkChecker::OnCompleted(int id, const QByteArray& url, int httpCode, TLinkCheckResult result) {
+void TLinkChecker::OnCompleted(int id, const QByteArray&, int httpCode, TLinkCheckResult result) {
+    const int index = Outstanding.value(id, -1);
     if (!Outstanding.remove(id)) return; // counted once only
     ++CompletedCount;
     emit CountsChanged(RequestedCount, CompletedCount);
-
-    const int index = FindRowByURL(url);
-    if (index < 0) return;
+    if (index < 0 || index >= int(CheckRows.size())) return;
     TLinkCheckRow& row = CheckRows[size_t(index)];
     const TLinkCheckVerdict verdict = DecideLinkCheck(httpCode, result);
     row.StatusCode = verdict.ShownCode;

@@ -146,7 +146,8 @@ public:
     // outlive the checker (the dialog is modal).
     void FillFromSelection(TURLTree& list);
     const std::vector<TLinkCheckRow>& Rows() const { return CheckRows; }
-    // The first row whose URL equals url ignoring the case of ASCII letters; -1: none.
+    // The first row whose URL equals url ignoring the case of ASCII letters;
+    // -1: none. Replies are not matched this way (see Outstanding).
     int FindRowByURL(const QByteArray& url) const;
     QString ColumnText(int row, int column) const;
 
@@ -176,7 +177,9 @@ private:
     TLinkCheckFetcher Requests;
     TURLTree* List = nullptr;
     std::vector<TLinkCheckRow> CheckRows;
-    QSet<int> Outstanding; // ids of this round not yet completed
+    // Ids of this round not yet completed, each with the row it checks: a
+    // reply goes to its own row, also when two rows hold the same address.
+    QHash<int, int> Outstanding;
     int RequestedCount = 0;
     int CompletedCount = 0;
 };

@@ -50,10 +50,11 @@ QByteArray Encode(const std::vector<TURLData>& rows) {
 
 // One length-prefixed block. At the very end of the stream the block is
 // empty; anything that does not fit is damage.
-bool TReader::ReadBlock(QByteArray* out, bool isDescription, const char* what) {
+bool TReader::ReadBlock(QByteArray* out, bool isDescription, const char* what, QByteArrayView* view) {
     const qsizetype left = Stream.size() - Pos;
     if (left == 0) {
         if (out) out->clear();
+        if (view) *view = {};
         return true;
     }
     auto fail = [this](const QString& text) {
@@ -74,6 +75,7 @@ bool TReader::ReadBlock(QByteArray* out, bool isDescription, const char* what) {
                         .arg(QLatin1String(what))
                         .arg(length));
     if (out) *out = Stream.mid(Pos, length);
+    if (view) *view = QByteArrayView(Stream.constData() + Pos, length);
     Pos += length;
     return true;
 }
@@ -107,6 +109,34 @@ bool TReader::Step(TURLData* row, bool blocks) {
         !ReadBlock(keep ? &row->SpareBlock : nullptr, false, "spare block"))
         return false;
     ++Count;
+    return true;
+}
+
+bool TReader::NextInPlace(const char*& record, QByteArrayView& description) {
+    if (AtEnd()) return false;
+    const qsizetype left = Stream.size() - Pos;
+    if (left >= URLRecordSize) {
+        record = Stream.constData() + Pos;
+        Pos += URLRecordSize;
+    } else {
+        std::memset(Padded, 0, sizeof Padded);
+        std::memcpy(Padded, Stream.constData() + Pos, size_t(left));
+        record = Padded;
+        Pos = Stream.size();
+    }
+    if (!ReadBlock(nullptr, true, "description", &description) ||
+        !ReadBlock(nullptr, false, "thumbnail") || !ReadBlock(nullptr, false, "page picture") ||
+        !ReadBlock(nullptr, false, "spare block"))
+        return false;
+    ++Count;
+    return true;
+}
+
+bool TReader::NextSiteURL(QByteArrayView& url) {
+    const char* record = nullptr;
+    QByteArrayView description;
+    if (!NextInPlace(record, description)) return false;
+    url = StoredSiteURL(record);
     return true;
 }
 

@@ -35,20 +35,29 @@ public:
     // its description and three blocks; without, those are left empty). False at
     // the end or on damage (see Error()).
     bool Next(TURLData& row, bool blocks = true);
+    // Steps over the next entry like Skip, and views its stored SiteURL in
+    // place; the view lives as long as the stream (or until the next call
+    // for an entry cut short by the end).
+    bool NextSiteURL(QByteArrayView& url);
     // Steps over the next entry, checking its lengths only.
     bool Skip() { return Step(nullptr, false); }
+    // Steps to the next entry and shows its stored record and description
+    // in place, without copying (valid until the next call). The pictures
+    // are stepped over.
+    bool NextInPlace(const char*& record, QByteArrayView& description);
     bool HasFailed() const { return Failed; }
     QString Error() const { return ErrorText; }
     int EntriesRead() const { return Count; }
 
 private:
     bool Step(TURLData* row, bool blocks);
-    bool ReadBlock(QByteArray* out, bool isDescription, const char* what);
+    bool ReadBlock(QByteArray* out, bool isDescription, const char* what, QByteArrayView* view = nullptr);
     const QByteArray Stream; // shares the caller's bytes
     qsizetype Pos = 0;
     int Count = 0;
     bool Failed = false;
     QString ErrorText;
+    char Padded[BookmarkRecord::URLRecordSize] = {}; // a record cut short by the end of the stream
 };
 
 // Every entry of stream. False, with the reason in error and rows untouched,

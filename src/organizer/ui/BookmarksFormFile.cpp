@@ -3,8 +3,10 @@
 // an atomic save; the document state follows what really happened.
 
 #include "app/ui/BookmarksForm.h"
+#include "base/FlagGuard.h"
 
 #include "base/FileFunctions.h"
+#include "app/core/AppSettings.h"
 #include "app/core/HelpTopics.h"
 #include "app/ui/InputForm.h"
 #include "app/ui/MessageBoxes.h"
@@ -63,17 +65,18 @@ bool TBookmarksForm::LoadBookmarkFile(const QString& fileName) {
     vdt.Clear();
     UnreadableFolder = nullptr;
     Document.ReplaceWith(*result.Document);
-    BulkTreeUpdate = true;
-    for (TNode* node = vst.GetFirst(); node; node = vst.GetNext(node))
-        if (const TFolderData* data = vst.GetNodeData(node)) vst.SetExpanded(node, data->Expanded);
-    if (OpenAtLastFileFolder && result.FocusedFolderID != -1) {
-        if (TNode* node = Document.FindFolderByID(result.FocusedFolderID)) {
-            vst.SetSelected(node, true);
-            vst.SetFocusedNode(node);
+    {
+        TFlagGuard bulk(BulkTreeUpdate);
+        for (TNode* node = vst.GetFirst(); node; node = vst.GetNext(node))
+            if (const TFolderData* data = vst.GetNodeData(node)) vst.SetExpanded(node, data->Expanded);
+        if (OpenAtLastFileFolder && result.FocusedFolderID != -1) {
+            if (TNode* node = Document.FindFolderByID(result.FocusedFolderID)) {
+                vst.SetSelected(node, true);
+                vst.SetFocusedNode(node);
+            }
         }
+        vst.EndUpdate();
     }
-    vst.EndUpdate();
-    BulkTreeUpdate = false;
 
     if (TNode* focused = vst.FocusedNode()) {
         vstFocusChanged(focused);
@@ -86,7 +89,7 @@ bool TBookmarksForm::LoadBookmarkFile(const QString& fileName) {
     return true;
 }
 
-bool TBookmarksForm::SaveBookmarkFile(const QString& fileName) {
+bool TBookmarksForm::SaveBookmarkFile(const QString& fileName, QString* failure) {
     TSaveResult result;
     {
         TWaitCursor wait;
@@ -97,16 +100,17 @@ bool TBookmarksForm::SaveBookmarkFile(const QString& fileName) {
         ProgressBar->hide();
     }
     if (!result) {
-        ShowMessageBox(mkError,
-                       QStringLiteral("The bookmark file could not be saved as ") + fileName +
-                           QStringLiteral(".\n\n") + result.Error +
-                           QStringLiteral("\n\nYour changes are still open."),
-                       QString());
+        if (failure) {
+            *failure = result.Error();
+            return false;
+        }
+        ShowMessageBox(mkError, result.Error() + QStringLiteral("\n\nYour changes are still open."), QString());
         return false;
     }
     // Only a file that was written is no longer modified and worth
     // offering again.
     Modified = false;
+    TimedSaveFailureShown = false;
     AddRecentFile(fileName);
     return true;
 }
@@ -118,10 +122,7 @@ void TBookmarksForm::ShowProgress(qint64 position, qint64 maximum) {
 }
 
 void TBookmarksForm::AddRecentFile(const QString& fileName) {
-    MRUFiles.removeAll(fileName);
-    MRUFiles.prepend(fileName);
-    while (MRUFiles.size() > qMax(0, MRUMaxItems))
-        MRUFiles.removeLast();
+    AppSettings::AddRecentFile(MRUFiles, fileName, MRUMaxItems);
 }
 
 void TBookmarksForm::BuildNewTree() {
@@ -155,8 +156,9 @@ void TBookmarksForm::TBItem74Click() {
         sd->setOption(QFileDialog::DontUseNativeDialog);
         sd->setAcceptMode(QFileDialog::AcceptSave);
         sd->setFileMode(QFileDialog::AnyFile);
-        sd->setDefaultSuffix(QStringLiteral("omk"));
-        sd->setNameFilter(QStringLiteral("Trel Bookmarks file (*.omk)"));
+        const QString extension = QString::fromLatin1(BookmarkFile::DefaultExtension);
+        sd->setDefaultSuffix(extension);
+        sd->setNameFilter(QStringLiteral("Trel Bookmarks file (*.%1)").arg(extension));
     }
     QString folder;
     if (CurrentFileName != UntitledFileName()) folder = QFileInfo(CurrentFileName).absolutePath();

@@ -4,6 +4,7 @@
 // the widgets.
 
 #include "app/ui/BookmarksForm.h"
+#include "base/FlagGuard.h"
 
 #include "app/core/HelpTopics.h"
 #include "app/ui/MessageBoxes.h"
@@ -538,14 +539,15 @@ void TBookmarksForm::GoToFolder(TNode* folder) {
     // folder's rows load once below. A damaged folder that is left keeps its
     // stored bytes.
     if (old == UnreadableFolder && folder != old) UnreadableFolder = nullptr;
-    BulkTreeUpdate = true;
-    vst.BeginUpdate();
-    vst.ClearSelection();
-    vst.MakeFullyVisible(folder);
-    vst.SetSelected(folder, true);
-    vst.SetFocusedNode(folder);
-    vst.EndUpdate();
-    BulkTreeUpdate = false;
+    {
+        TFlagGuard bulk(BulkTreeUpdate);
+        vst.BeginUpdate();
+        vst.ClearSelection();
+        vst.MakeFullyVisible(folder);
+        vst.SetSelected(folder, true);
+        vst.SetFocusedNode(folder);
+        vst.EndUpdate();
+    }
     TNode* focused = vst.FocusedNode();
     vstFocusChanged(focused);
     vst.ScrollIntoView(focused, true);
@@ -592,13 +594,14 @@ void TBookmarksForm::Emptythispage1Click() {
     StoreFocusedFolderURLs();
     vdt.Clear();
     ClearURLDetails(); // its bookmark is gone too
-    BulkTreeUpdate = true;
-    for (TNode* node = vst.GetFirst(); node; node = vst.GetNext(node))
-        if (TFolderData* data = vst.GetNodeData(node)) {
-            data->Entries.clear();
-            data->URLCount = 0;
-        }
-    BulkTreeUpdate = false;
+    {
+        TFlagGuard bulk(BulkTreeUpdate);
+        for (TNode* node = vst.GetFirst(); node; node = vst.GetNext(node))
+            if (TFolderData* data = vst.GetNodeData(node)) {
+                data->Entries.clear();
+                data->URLCount = 0;
+            }
+    }
     // Nothing is left of a folder whose bookmarks could not be read.
     UnreadableFolder = nullptr;
     vst.Repaint();
@@ -684,6 +687,3 @@ bool TBookmarksForm::DropComboTarget1DragOver(TNode* target) {
     return vst.FocusedNode() == target;
 }
 
-bool TBookmarksForm::DropComboTarget1Drop(const QMimeData&, TNode*) {
-    return false;
-}

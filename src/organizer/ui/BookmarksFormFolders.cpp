@@ -4,6 +4,7 @@
 // anything reads all folders.
 
 #include "app/ui/BookmarksForm.h"
+#include "base/FlagGuard.h"
 
 #include "app/ui/MessageBoxes.h"
 #include "organizer/core/URLEntryStream.h"
@@ -29,6 +30,13 @@ void TBookmarksForm::ConnectTrees() {
     ConnectFolderTree();
 
     ConnectURLList();
+    ConnectAdding();
+    ConnectFileCommands();
+    ConnectListCommands();
+    ConnectFolderClipboard();
+    ConnectSearch();
+    ConnectImports();
+    ConnectOrganizerTools();
 }
 
 TNode* TBookmarksForm::AddURLRow(TURLData record) {
@@ -71,13 +79,14 @@ void TBookmarksForm::vstFocusChanged(TNode* node) {
         if (!first) first = vdt.GetFirstChild(nullptr);
         if (first) {
             // The change handler runs once, for this row, selected before or not.
-            BulkTreeUpdate = true;
-            vdt.BeginUpdate();
-            vdt.MakeFullyVisible(first);
-            vdt.SetSelected(first, true);
-            vdt.SetFocusedNode(first);
-            vdt.EndUpdate();
-            BulkTreeUpdate = false;
+            {
+                TFlagGuard bulk(BulkTreeUpdate);
+                vdt.BeginUpdate();
+                vdt.MakeFullyVisible(first);
+                vdt.SetSelected(first, true);
+                vdt.SetFocusedNode(first);
+                vdt.EndUpdate();
+            }
             vdtChange(first);
         }
     }
@@ -91,21 +100,16 @@ void TBookmarksForm::StoreFocusedFolderURLs() {
     URLListRows::Replace(vdt, data->Entries);
 }
 
-void TBookmarksForm::SaveURLListToFolder(TNode* folderNode) {
-    TFolderData* data = vst.GetNodeData(folderNode);
-    if (!data) return;
-    URLListRows::Store(vdt, data->Entries);
-    QGuiApplication::restoreOverrideCursor();
-}
-
 void TBookmarksForm::LoadURLListFromFolder(TNode* folderNode) {
     TFolderData* data = vst.GetNodeData(folderNode);
     if (!data || data->Entries.isEmpty()) return;
     data->URLCount = 0;
     QString error;
-    BulkTreeUpdate = true;
-    const int count = URLListRows::Load(vdt, data->Entries, AlwaysExpandedComments, &error);
-    BulkTreeUpdate = false;
+    int count;
+    {
+        TFlagGuard bulk(BulkTreeUpdate);
+        count = URLListRows::Load(vdt, data->Entries, AlwaysExpandedComments, &error);
+    }
     if (count < 0) {
         // Shown empty, and the stored bookmarks stay as they are.
         UnreadableFolder = folderNode;

@@ -84,42 +84,79 @@ int ColumnMostWidth(int column) {
 
 } // namespace
 
-void TBookmarksForm::ConnectURLList() {
-    vdtListView = static_cast<TURLListView*>(vdtView);
-    vdt.MultiSelect = true;
-    vdtModel = new TNodeTreeModel(&vdt, this);
+void TBookmarksForm::BindURLRows(TURLTree& list, TNodeTreeModel* model, TURLListView* view,
+                                 TThumbnailCache* thumbnails) {
     QStringList captions;
     for (int column = 0; column < ColumnCount; ++column)
         captions << ColumnHeader(column);
-    vdtModel->SetHeaderCaptions(captions);
-    vdtModel->OnHeaderData = [](int section, Qt::Orientation orientation, int role) -> QVariant {
+    model->SetHeaderCaptions(captions);
+    model->OnHeaderData = [](int section, Qt::Orientation orientation, int role) -> QVariant {
         if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section == ucRating)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return {};
     };
     // Detail rows take neither the focus nor a place in the selection.
-    vdtModel->OnFlags = [](TNode* node, int, Qt::ItemFlags flags) {
+    model->OnFlags = [](TNode* node, int, Qt::ItemFlags flags) {
         if (!node->HasRecord()) flags &= ~(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         return flags;
     };
-    vdt.OnGetText = [this](TNode* node, int column, TTextType type) -> QString {
+    list.OnGetText = [this, &list, view](TNode* node, int column, TTextType type) -> QString {
         if (type != TTextType::ttNormal) return {};
-        if (const TURLData* row = vdt.GetNodeData(node)) {
+        if (const TURLData* row = list.GetNodeData(node)) {
             TCellTextOptions options;
             options.WantHiddenPasswords = WantHiddenPasswords;
             options.DateStyle = DataFormatOfDataGrid;
             return CellText(*row, column, options);
         }
         // A detail row reads as its bookmark's description, in the main column.
-        const TURLData* owner = vdt.GetNodeData(vdt.GetParent(node));
-        return owner && column == vdtListView->MainColumn() ? TURLListView::DetailText(*owner) : QString();
+        const TURLData* owner = list.GetNodeData(list.GetParent(node));
+        return owner && column == view->MainColumn() ? TURLListView::DetailText(*owner) : QString();
     };
-    vdtModel->OnData = [this](TNode* node, int column, int role) -> QVariant {
-        if (role == Qt::DisplayRole) return vdt.OnGetText(node, column, TTextType::ttNormal);
-        const TURLData* row = vdt.GetNodeData(node);
+    model->OnData = [&list](TNode* node, int column, int role) -> QVariant {
+        if (role == Qt::DisplayRole) return list.OnGetText(node, column, TTextType::ttNormal);
+        const TURLData* row = list.GetNodeData(node);
         if (role == Qt::DecorationRole && row && column == ucHot) return HotIcon(row->HotIcon);
         return {};
     };
+    // Only bookmark rows take the focus.
+    list.OnFocusChanging = [&list](TNode*, TNode* newNode) { return !newNode || list.IsTopLevel(newNode); };
+    list.OnFreeNode = [thumbnails](TNode* node) { thumbnails->Forget(node); };
+    URLListRows::SetCompare(list, [this] { return WantHiddenPasswords; });
+
+    view->SetList(&list, model, this, thumbnails);
+    // Before the binding hears of it: many rows expanding or collapsing at
+    // once are taken in one layout.
+    connect(model, &TNodeTreeModel::NodeExpansionChanged, view, [view](const QModelIndex& index, bool) {
+        if (!index.isValid()) view->ExpectBulkExpansion();
+    });
+    new TTreeViewBinding(view, model);
+
+    QHeaderView* header = view->header();
+    connect(model, &TNodeTreeModel::SortStateChanged, header,
+            [header](int column, Qt::SortOrder order) { header->setSortIndicator(column, order); });
+    // The header also flips its own glyph on a click: the list's state is
+    // put back after every click.
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this, &list, view](int column) { URLRowsHeaderClick(list, view, column); });
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int oldSize, int size) {
+        // Never wider than the column may be ("Hot" 30, "Rtg %" 100), never
+        // narrower than its caption. A hidden column is 0 wide; one being
+        // shown (from 0) is sized by whatever shows it.
+        if (size <= 0 || oldSize <= 0 || header->isSectionHidden(column)) return;
+        const int bounded = std::clamp(size, std::min(ColumnMinimumWidth(column), ColumnMostWidth(column)),
+                                       ColumnMostWidth(column));
+        if (bounded != size) header->resizeSection(column, bounded);
+    });
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this,
+            [this, header](const QPoint& pos) { ColumnPopupMenu->popup(header->mapToGlobal(pos)); });
+}
+
+void TBookmarksForm::ConnectURLList() {
+    vdtListView = static_cast<TURLListView*>(vdtView);
+    vdt.MultiSelect = true;
+    vdtModel = new TNodeTreeModel(&vdt, this);
+    BindURLRows(vdt, vdtModel, vdtListView, &URLThumbnails);
     vdt.OnFocusChanging = [this](TNode* oldNode, TNode* newNode) {
         return vdtFocusChanging(oldNode, newNode);
     };
@@ -131,36 +168,6 @@ void TBookmarksForm::ConnectURLList() {
     vdt.OnDragDrop = [this](TNodeTreeBase* source, TNode* target, TDropMode mode) {
         vdtDragDrop(source, target, mode);
     };
-    vdt.OnFreeNode = [this](TNode* node) { URLThumbnails.Forget(node); };
-    URLListRows::SetCompare(vdt, [this] { return WantHiddenPasswords; });
-
-    vdtListView->SetList(&vdt, vdtModel, this, &URLThumbnails);
-    // Before the binding hears of it: many rows expanding or collapsing at
-    // once are taken in one layout.
-    connect(vdtModel, &TNodeTreeModel::NodeExpansionChanged, vdtListView,
-            [this](const QModelIndex& index, bool) {
-                if (!index.isValid()) vdtListView->ExpectBulkExpansion();
-            });
-    new TTreeViewBinding(vdtView, vdtModel);
-
-    QHeaderView* header = vdtView->header();
-    connect(vdtModel, &TNodeTreeModel::SortStateChanged, header,
-            [header](int column, Qt::SortOrder order) { header->setSortIndicator(column, order); });
-    // The header also flips its own glyph on a click: the list's state is
-    // put back after every click.
-    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { vdtHeaderClick(column); });
-    connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int oldSize, int size) {
-        // Never wider than the column may be, never narrower than its
-        // caption. A hidden column is 0 wide; one being shown (from 0) is
-        // sized by whatever shows it.
-        if (size <= 0 || oldSize <= 0 || header->isSectionHidden(column)) return;
-        const int bounded = std::clamp(size, std::min(ColumnMinimumWidth(column), ColumnMostWidth(column)),
-                                       ColumnMostWidth(column));
-        if (bounded != size) header->resizeSection(column, bounded);
-    });
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QHeaderView::customContextMenuRequested, this,
-            [this, header](const QPoint& pos) { ColumnPopupMenu->popup(header->mapToGlobal(pos)); });
 
     // ---- Commands and menus
     QAction* collapse =
@@ -358,21 +365,26 @@ void TBookmarksForm::vdtChange(TNode* node) {
     UpdateStatus();
     ClearURLDetails();
     if (node) ShowURLDetails(node);
+    FollowImageViewer(node);
 }
 
 void TBookmarksForm::vdtHeaderClick(int column) {
+    URLRowsHeaderClick(vdt, vdtView, column);
+}
+
+void TBookmarksForm::URLRowsHeaderClick(TURLTree& list, QTreeView* view, int column) {
     if (ColumnSortsOnClick(column)) {
-        TSortDirection direction = vdt.SortDirection();
-        if (column == vdt.SortColumn())
+        TSortDirection direction = list.SortDirection();
+        if (column == list.SortColumn())
             direction = direction == TSortDirection::sdAscending ? TSortDirection::sdDescending
                                                                  : TSortDirection::sdAscending;
-        vdt.SetSortState(column, direction);
-        SortURLList();
+        list.SetSortState(column, direction);
+        URLListRows::Sort(list, list.SortColumn(), list.SortDirection(), WantHiddenPasswords);
     }
     // The header shows the list's sort state, whatever was clicked.
-    vdtView->header()->setSortIndicator(vdt.SortColumn(), vdt.SortDirection() == TSortDirection::sdAscending
-                                                              ? Qt::AscendingOrder
-                                                              : Qt::DescendingOrder);
+    view->header()->setSortIndicator(list.SortColumn(), list.SortDirection() == TSortDirection::sdAscending
+                                                            ? Qt::AscendingOrder
+                                                            : Qt::DescendingOrder);
 }
 
 bool TBookmarksForm::vdtDragOver(TNodeTreeBase* source, TNode* target, TDropMode) {

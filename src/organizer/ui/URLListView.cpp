@@ -404,7 +404,17 @@ TNode* TURLListView::DropRowAt(const QPoint& pos, TDropMode& mode) const {
     return node;
 }
 
+bool TURLListView::IsForeignDrop(const QDropEvent* event) const {
+    return !TNodeDragData::Of(event->mimeData()) && OnForeignDragOver &&
+           OnForeignDragOver(*event->mimeData());
+}
+
 void TURLListView::dragEnterEvent(QDragEnterEvent* event) {
+    if (IsForeignDrop(event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
     if (IsOwnDrag(event)) {
         setState(DraggingState);
         event->acceptProposedAction();
@@ -414,6 +424,11 @@ void TURLListView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TURLListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (IsForeignDrop(event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
     // The base class scrolls near the edges; whether the drop is taken is
     // the list's decision.
     QTreeView::dragMoveEvent(event);
@@ -443,6 +458,15 @@ void TURLListView::dragLeaveEvent(QDragLeaveEvent* event) {
 void TURLListView::dropEvent(QDropEvent* event) {
     stopAutoScroll();
     setState(NoState);
+    if (IsForeignDrop(event)) {
+        if (OnForeignDrop && OnForeignDrop(*event->mimeData())) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
     TDropMode mode;
     TNode* target = DropRowAt(event->position().toPoint(), mode);
     FDropTarget = nullptr;

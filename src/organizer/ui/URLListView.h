@@ -15,6 +15,9 @@
 #include "organizer/core/URLListRows.h"
 
 #include <QPersistentModelIndex>
+#include <functional>
+
+class QMimeData;
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -110,6 +113,11 @@ public:
     // between them).
     void selectAll() override;
 
+    // Drags from other programs (addresses): whether one may drop here, and
+    // the drop itself; the list's rows stay where they are.
+    std::function<bool(const QMimeData& data)> OnForeignDragOver;
+    std::function<bool(const QMimeData& data)> OnForeignDrop;
+
     // The drop the pointer now points at: its bookmark row and mode.
     TNode* DropTarget() const { return FDropTarget; }
 
@@ -136,6 +144,8 @@ private:
     int ListRight() const;
     // A drag of this list's own rows.
     bool IsOwnDrag(const QDropEvent* event) const;
+    // A drag from another program that the list takes.
+    bool IsForeignDrop(const QDropEvent* event) const;
     // Which row a drop at a viewport point targets, and how.
     TNode* DropRowAt(const QPoint& pos, TDropMode& mode) const;
 

@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/SettingsStore.h"
 
+#include "support/ResultAsserts.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -240,7 +241,7 @@ void TestAppSettings::roundTripOfEachValue() {
     TAppSettings s;
     SetOtherValue(decl, s);
     QVERIFY(ValueText(decl, s) != ValueText(decl, TAppSettings()));
-    QVERIFY(SaveSettings(env.Settings(), s));
+    QVERIFY_OK(SaveSettings(env.Settings(), s));
 
     QCOMPARE(env.Settings().ValueType(Key, name),
              decl.Type() == 's' ? TSettingType::stString : TSettingType::stDWord);
@@ -252,9 +253,9 @@ void TestAppSettings::roundTripOfEachValue() {
 void TestAppSettings::roundTripOfEverything() {
     TTestEnvironment env;
     const TAppSettings s = ChangedSettings(env.DataDir());
-    QString error;
-    QVERIFY2(SaveSettings(env.Settings(), s, &error), qPrintable(error));
-    QVERIFY(error.isEmpty());
+    const TResult<> saved = SaveSettings(env.Settings(), s);
+    QVERIFY2(saved, qPrintable(saved.Error()));
+    QVERIFY(saved.Error().isEmpty());
     QCOMPARE(Differences(Loaded(env.Settings()), s), QStringList());
 }
 
@@ -275,7 +276,7 @@ void TestAppSettings::readOnlyAndWriteOnlyValues() {
     auto fresh = TSettingsStore::CreateMemoryStore();
     s.ShowNavToolbar = false;
     s.ShowBookmarksToolbar = false;
-    QVERIFY(SaveSettings(*fresh, s));
+    QVERIFY_OK(SaveSettings(*fresh, s));
     QVERIFY(!fresh->ValueExists(Key, "MainWindow.Maximized"));
     QVERIFY(!fresh->ValueExists(Key, "ViewButton.tag"));
     QCOMPARE(fresh->ReadBool(Key, "shownavtoolbar"), std::optional<bool>(false));
@@ -320,7 +321,7 @@ void TestAppSettings::badValueKeepsItsDefaultAndTheRestIsRead() {
     TTestEnvironment env;
     TSettingsStore& store = env.Settings();
     const TAppSettings changed = ChangedSettings(env.DataDir());
-    QVERIFY(SaveSettings(store, changed));
+    QVERIFY_OK(SaveSettings(store, changed));
 
     if (stored.typeId() == QMetaType::QString)
         store.WriteString(Key, name, stored.toString());
@@ -348,13 +349,13 @@ void TestAppSettings::collapsedSplitterKeepsTheSizeStoredBefore() {
     TAppSettings s;
     s.ViewLayouts[1].MainTabControlWidth = 420;
     s.ViewLayouts[0].MainTabControlHeight = 210;
-    QVERIFY(SaveSettings(store, s));
+    QVERIFY_OK(SaveSettings(store, s));
 
     s.ViewLayouts[1].MainSplitterHShrunken = true;
     s.ViewLayouts[1].MainTabControlWidth = 999;
     s.ViewLayouts[0].MainSplitterVShrunken = true;
     s.ViewLayouts[0].MainTabControlHeight = 888;
-    QVERIFY(SaveSettings(store, s));
+    QVERIFY_OK(SaveSettings(store, s));
     QCOMPARE(store.ReadInteger(Key, "Layout.1.MainTabControlWidth"), std::optional<qint32>(420));
     QCOMPARE(store.ReadInteger(Key, "Layout.0.MainTabControlHeight"), std::optional<qint32>(210));
     // The other side of each slot is still written.
@@ -411,7 +412,8 @@ void TestAppSettings::quickLinkRules() {
     store.WriteString(Key, "QL.URL.0", "http://stale.example/");
     QCOMPARE(Loaded(store).QuickLinkList, DefaultQuickLinks());
 
-    // A link without its address is not made; long texts are cut.
+    // A link without its address is not made; a long caption is cut, the
+    // address is kept whole.
     const QString longCaption(300, QChar('c'));
     store.WriteInteger(Key, "QLs.Count", 3);
     store.WriteString(Key, "QL.Name.1", "No address");
@@ -421,13 +423,13 @@ void TestAppSettings::quickLinkRules() {
     QCOMPARE(links.size(), 2);
     QCOMPARE(links[0], (TQuickLinkRecord{"Stale", "http://stale.example/"}));
     QCOMPARE(links[1].Caption, longCaption.left(255));
-    QCOMPARE(links[1].URL.size(), 255);
+    QCOMPARE(links[1].URL, "http://" + QString(300, QChar('u')));
 
     // Written in list order with their count; items beyond a shorter count
     // stay in the key but are not read.
     TAppSettings s;
     s.QuickLinkList = {{"Only", "http://only.example/"}};
-    QVERIFY(SaveSettings(store, s));
+    QVERIFY_OK(SaveSettings(store, s));
     QCOMPARE(store.ReadInteger(Key, "QLs.Count"), std::optional<qint32>(1));
     QVERIFY(store.ValueExists(Key, "QL.Name.2"));
     QCOMPARE(Loaded(store).QuickLinkList, s.QuickLinkList);
@@ -435,7 +437,7 @@ void TestAppSettings::quickLinkRules() {
     // An empty list is written as a count of 0, which brings the defaults
     // back at the next start.
     s.QuickLinkList.clear();
-    QVERIFY(SaveSettings(store, s));
+    QVERIFY_OK(SaveSettings(store, s));
     QCOMPARE(Loaded(store).QuickLinkList, DefaultQuickLinks());
 }
 
@@ -468,7 +470,7 @@ void TestAppSettings::recentFilesDropMissingFilesAndKeepTheirLength() {
     // Written newest first, with the length.
     TAppSettings s;
     s.MRUFiles = {c, a};
-    QVERIFY(SaveSettings(store, s));
+    QVERIFY_OK(SaveSettings(store, s));
     QCOMPARE(store.ReadString(Key, "MRU0"), std::optional<QString>(c));
     QCOMPARE(store.ReadInteger(Key, "MRU.Count"), std::optional<qint32>(2));
     QCOMPARE(store.ReadInteger(Key, "MRU.MaxItems"), std::optional<qint32>(20));
@@ -521,7 +523,7 @@ void TestAppSettings::columnPositionsMustBeAnOrder() {
     for (int i = 0; i < TAppSettings::URLListColumnCount; ++i)
         s.URLListColumns[i].Position = (i + 1) % TAppSettings::URLListColumnCount;
     s.URLListColumns[3].Width = 333;
-    QVERIFY(SaveSettings(store, s));
+    QVERIFY_OK(SaveSettings(store, s));
     QCOMPARE(Loaded(store).URLListColumns, s.URLListColumns);
 
     const auto defaults = DefaultURLListColumns();
@@ -538,7 +540,7 @@ void TestAppSettings::everyWriteClearsLastParams() {
     TTestEnvironment env;
     TSettingsStore& store = env.Settings();
     store.WriteString(Key, "LastParams", "http://a.example/ http://b.example/ ");
-    QVERIFY(SaveSettings(store, TAppSettings()));
+    QVERIFY_OK(SaveSettings(store, TAppSettings()));
     QCOMPARE(store.ReadString(Key, "LastParams"), std::optional<QString>(QString()));
 }
 
@@ -548,14 +550,14 @@ void TestAppSettings::toolbarPositionsPerLayout() {
     TAppSettings s;
     s.CurrentViewIndex = 0;
     s.ToolbarsState = QByteArray("\0\1state of layout 0", 19);
-    QVERIFY(SaveSettings(store, s));
+    QVERIFY_OK(SaveSettings(store, s));
     QCOMPARE(ReadToolbarsState(store, 0), std::optional<QByteArray>(s.ToolbarsState));
     QVERIFY(store.KeyExists(Key + "\\Toolbars0"));
     QCOMPARE(ReadToolbarsState(store, 1), std::nullopt);
 
     // Nothing captured: the stored positions stay.
     s.ToolbarsState.clear();
-    QVERIFY(SaveSettings(store, s));
+    QVERIFY_OK(SaveSettings(store, s));
     QCOMPARE(ReadToolbarsState(store, 0)->size(), 19);
 
     WriteToolbarsState(store, 2, "two");
@@ -577,7 +579,7 @@ void TestAppSettings::addressHistoryFile() {
     QCOMPARE(s.AddressHistory, expected);
 
     s.AddressHistory = {"http://é.example/", "second"};
-    QVERIFY(SaveSettings(env.Settings(), s));
+    QVERIFY_OK(SaveSettings(env.Settings(), s));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("http://\xE9.example/\r\nsecond\r\n"));
@@ -591,16 +593,16 @@ void TestAppSettings::failedWritesAreReported() {
 
     auto store = TSettingsStore::CreateFileStore(blocked + "/settings.ini");
     const TAppSettings s = ChangedSettings(env.DataDir());
-    QString error;
-    QVERIFY(!SaveSettings(*store, s, &error));
-    QVERIFY2(error.startsWith("The settings could not be saved"), qPrintable(error));
+    const TResult<> storeFailed = SaveSettings(*store, s);
+    QVERIFY(!storeFailed);
+    QVERIFY2(storeFailed.Error().startsWith("The settings could not be saved"), qPrintable(storeFailed.Error()));
 
     // The history file fails alone: the key is still written whole.
     AppPaths::SetDataDir(blocked);
-    error.clear();
-    QVERIFY(!SaveSettings(env.Settings(), s, &error));
-    QVERIFY2(error.contains("AddressBarHistory.dob"), qPrintable(error));
-    QVERIFY(!error.contains("settings could not"));
+    const TResult<> historyFailed = SaveSettings(env.Settings(), s);
+    QVERIFY(!historyFailed);
+    QVERIFY2(historyFailed.Error().contains("AddressBarHistory.dob"), qPrintable(historyFailed.Error()));
+    QVERIFY(!historyFailed.Error().contains("settings could not"));
     TAppSettings expected = s;
     expected.AddressHistory.clear(); // not read from the blocked folder either
     QCOMPARE(Differences(Loaded(env.Settings()), expected), QStringList());
@@ -613,8 +615,8 @@ void TestAppSettings::fileStoreRoundTrip() {
     const TAppSettings s = ChangedSettings(env.DataDir());
     {
         auto store = TSettingsStore::CreateFileStore(path);
-        QString error;
-        QVERIFY2(SaveSettings(*store, s, &error), qPrintable(error));
+        const TResult<> saved = SaveSettings(*store, s);
+        QVERIFY2(saved, qPrintable(saved.Error()));
     }
     QVERIFY(QFile::exists(path));
     auto store = TSettingsStore::CreateFileStore(path);
@@ -630,18 +632,18 @@ void TestAppSettings::startOptions() {
     QCOMPARE(options.Layout1Width, 350);
 
     // Without a stored width the organizer gets the layout's own width, not 0.
-    QVERIFY(WriteStartMode(store, TStartMode::smOrganizer, false, options.Layout1Width));
+    QVERIFY_OK(WriteStartMode(store, TStartMode::smOrganizer, false, options.Layout1Width));
     QCOMPARE(store.ReadInteger(Key, "Layout.1.Width"), std::optional<qint32>(350));
     QCOMPARE(store.ReadBool(Key, "ShowStartupMode"), std::optional<bool>(false));
     QCOMPARE(store.ReadBool(Key, "OrvelleBrowserShown"), std::optional<bool>(false));
 
     store.WriteInteger(Key, "Layout.1.Width", 800);
-    QVERIFY(WriteStartMode(store, TStartMode::smOrganizer, true, ReadStartOptions(store).Layout1Width));
+    QVERIFY_OK(WriteStartMode(store, TStartMode::smOrganizer, true, ReadStartOptions(store).Layout1Width));
     QCOMPARE(store.ReadInteger(Key, "Layout.1.Width"), std::optional<qint32>(350));
 
     store.WriteInteger(Key, "Layout.1.Width", 500);
     store.WriteBool(Key, "AssociateHTMFiles", true);
-    QVERIFY(
+    QVERIFY_OK(
         WriteStartMode(store, TStartMode::smOrganizerAndBrowser, true, ReadStartOptions(store).Layout1Width));
     QCOMPARE(store.ReadInteger(Key, "Layout.1.Width"), std::optional<qint32>(700));
     QCOMPARE(store.ReadBool(Key, "OrvelleBrowserShown"), std::optional<bool>(true));

@@ -142,10 +142,10 @@ void TestFrameStatus::handlerIsNotTheMenusOwnConnection() {
     QVERIFY(CommandHasHandler(command));
 
     // A submenu counts once it holds an item.
-    QAction* submenu = form.Command("RatedAs1");
+    QAction* submenu = form.Command("BrowserPageTabs1");
     QVERIFY(submenu->menu());
     QVERIFY(!CommandHasHandler(submenu));
-    submenu->menu()->addAction("Unrated");
+    submenu->menu()->addAction("Page 1");
     QVERIFY(CommandHasHandler(submenu));
 }
 
@@ -191,13 +191,13 @@ void TestFrameStatus::commandsWithoutHandlerStayDisabled() {
     AddBookmarks(form, 2);
     form.UpdateStatus();
     // Group A holds, but nothing does the work of these yet.
-    QVERIFY(!form.Command("TBItem44")->isEnabled());
+    QVERIFY(!form.Command("New1")->isEnabled());
     QVERIFY(!form.Command(FrameCommands::AddURL)->isEnabled());
     // Commands of no group: off without a handler, on once one comes.
-    QAction* newFile = form.Command("TBItem72");
+    QAction* newFile = form.Command("Searchfortext1");
     QVERIFY(!newFile->isEnabled());
     int runs = 0;
-    ConnectHandler(form, "TBItem72", &runs);
+    ConnectHandler(form, "Searchfortext1", &runs);
     form.UpdateStatus();
     QVERIFY(newFile->isEnabled());
     // The frame's own commands have theirs.

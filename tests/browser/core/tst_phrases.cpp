@@ -60,6 +60,7 @@ private slots:
     void ReadsHandBuiltFile();
     void RoundTripKeepsEveryByte();
     void WritesThroughDataFolder();
+    void BackupBeforeFirstOverwrite();
     void NotAPhrasesFile_data();
     void NotAPhrasesFile();
     void DamagedFileRefused_data();
@@ -139,6 +140,31 @@ void TPhrasesTest::WritesThroughDataFolder() {
     QVERIFY(
         !CommonPhrases::WritePhrasesFile(env.Root() + "/no/such/folder/Common_Phrases.dob", table, &error));
     QVERIFY(error.contains("could not be written"));
+}
+
+void TPhrasesTest::BackupBeforeFirstOverwrite() {
+    TTestEnvironment env;
+    const QString path = CommonPhrases::FilePath();
+    bool backedUp = false;
+    // No file yet: nothing to keep, and later writes make no backup either.
+    QVERIFY(CommonPhrases::SavePhrasesWithBackup(path, TableOf({Phrase("a", "one")}), backedUp));
+    QVERIFY(backedUp);
+    QVERIFY(!QFile::exists(path + ".bak"));
+
+    // A new session: the file as it was is kept once, before the first write.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray first = file.readAll();
+    file.close();
+    backedUp = false;
+    QVERIFY(CommonPhrases::SavePhrasesWithBackup(path, TableOf({Phrase("b", "two")}), backedUp));
+    QVERIFY(CommonPhrases::SavePhrasesWithBackup(path, TableOf({Phrase("c", "three")}), backedUp));
+    QFile backup(path + ".bak");
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), first);
+    TPhraseTable loaded;
+    CommonPhrases::LoadCommonPhrases(path, loaded);
+    QCOMPARE(loaded.Phrases.first().Name, QByteArray("c"));
 }
 
 void TPhrasesTest::NotAPhrasesFile_data() {

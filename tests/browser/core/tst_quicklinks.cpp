@@ -75,10 +75,11 @@ void TQuickLinksTest::TextsCutTo255() {
     TQuickLinkList list;
     QuickLinks::AddQuickLink(list, QString(300, 'c'), QString(256, 'u'), 1);
     QCOMPARE(list[0].Caption, QString(255, 'c'));
-    QCOMPARE(list[0].URL, QString(255, 'u'));
+    // The address stays whole: a cut one would open another page.
+    QCOMPARE(list[0].URL, QString(256, 'u'));
     QVERIFY(QuickLinks::EditQuickLink(list, 0, QString(255, 'e'), QString(400, 'f')));
     QCOMPARE(list[0].Caption.size(), 255);
-    QCOMPARE(list[0].URL.size(), 255);
+    QCOMPARE(list[0].URL.size(), 400);
     // A cut never leaves half a character behind.
     const QString emoji = QString(254, 'a') + QString::fromUtf8("\xF0\x9F\x98\x80");
     QCOMPARE(QuickLinks::CutToRecord(emoji), QString(254, 'a'));

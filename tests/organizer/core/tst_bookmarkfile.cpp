@@ -4,6 +4,9 @@
 #include "BookmarkFixtures.h"
 
 #include "platform/NodeTreeModel.h"
+#include "support/FailDevice.h"
+#include "support/Permissions.h"
+#include "support/ResultAsserts.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -139,6 +142,8 @@ private slots:
     void backupBesideTheFile();
     void backupInAnotherFolder();
     void failedSaveKeepsFileAndBackup();
+    void fullDeviceSaysWhatTheSystemSaid_data();
+    void fullDeviceSaysWhatTheSystemSaid();
     void tooLongPasswordIsNotSaved();
 
 private:
@@ -155,7 +160,7 @@ void TBookmarkFileTest::newDocumentIs428Bytes() {
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    QVERIFY(WriteBookmarkFile(document, buffer));
+    QVERIFY_OK(WriteBookmarkFile(document, buffer));
     const QByteArray bytes = buffer.data();
     QCOMPARE(bytes.size(), 428);
     QCOMPARE(bytes.left(23), QByteArray("Trel - Tolvaine v1.4 - "));
@@ -177,7 +182,7 @@ void TBookmarkFileTest::saveAndLoadKeepEveryField() {
     BuildSampleDocument(document);
     const QString path = Dir.filePath("sample.omk");
     QList<qint64> progress;
-    QVERIFY(SaveBookmarkFile(document, path, {}, [&](qint64 pos, qint64 max) { progress << pos << max; }));
+    QVERIFY_OK(SaveBookmarkFile(document, path, {}, [&](qint64 pos, qint64 max) { progress << pos << max; }));
     QCOMPARE(progress.mid(progress.size() - 2), QList<qint64>({7, 7}));
     QVERIFY(!document.SavingFile);
 
@@ -223,7 +228,7 @@ void TBookmarkFileTest::saveAndLoadKeepEveryField() {
     again.ReplaceWith(*result.Document);
     again.Folders.SetFocusedNode(again.FindFolderByID(8));
     const QString second = Dir.filePath("again.omk");
-    QVERIFY(SaveBookmarkFile(again, second, {}));
+    QVERIFY_OK(SaveBookmarkFile(again, second, {}));
     QCOMPARE(ReadAll(second), ReadAll(path));
 }
 
@@ -293,7 +298,7 @@ void TBookmarkFileTest::version13FileReads() {
     QCOMPARE(folder->Entries.size(), 2 * 1144 + 5);
 
     // Saved again, it becomes a version 1.4 file.
-    QVERIFY(SaveBookmarkFile(document, path, {}));
+    QVERIFY_OK(SaveBookmarkFile(document, path, {}));
     QCOMPARE(ReadAll(path).left(23), QByteArray("Trel - Tolvaine v1.4 - "));
 }
 
@@ -432,7 +437,7 @@ void TBookmarkFileTest::passwordWithAZeroByteMatches() {
     BuildNewFolderTree(document);
     document.FilePassword = ScramblePassword(password);
     const QString path = Dir.filePath("zero.omk");
-    QVERIFY(SaveBookmarkFile(document, path, {}));
+    QVERIFY_OK(SaveBookmarkFile(document, path, {}));
     TLoadOptions options;
     options.AskPassword = [&] { return std::optional<QByteArray>(password); };
     QVERIFY(LoadBookmarkFile(path, options).Ok());
@@ -453,14 +458,14 @@ void TBookmarkFileTest::backupBesideTheFile() {
     BuildNewFolderTree(document);
     TBackupSettings settings;
     settings.MakeBakFile = true;
-    QVERIFY(SaveBookmarkFile(document, path, settings));
+    QVERIFY_OK(SaveBookmarkFile(document, path, settings));
     QCOMPARE(ReadAll(backup), QByteArray("previous contents"));
     QCOMPARE(ReadAll(path).size(), 428);
     const QByteArray first = ReadAll(path);
 
     // The backup stays when the file is written again and changes.
     document.Folder(document.Folders.GetFirst())->FolderName = "Renamed";
-    QVERIFY(SaveBookmarkFile(document, path, settings));
+    QVERIFY_OK(SaveBookmarkFile(document, path, settings));
     QCOMPARE(ReadAll(backup), first);
     QVERIFY(ReadAll(path) != first);
     QCOMPARE(QDir(Dir.path()).entryList({"backed.bak.*"}, QDir::Files | QDir::Hidden), QStringList());
@@ -471,7 +476,7 @@ void TBookmarkFileTest::backupBesideTheFile() {
     const QString linked = Dir.filePath("linked.omk");
     WriteAll(real, "real old contents");
     QVERIFY(QFile::link(real, linked));
-    QVERIFY(SaveBookmarkFile(document, linked, settings));
+    QVERIFY_OK(SaveBookmarkFile(document, linked, settings));
     QCOMPARE(ReadAll(Dir.filePath("linked.bak")), QByteArray("real old contents"));
     QCOMPARE(ReadAll(linked).size(), 428);
     QVERIFY(QFileInfo(linked).isSymLink());
@@ -480,7 +485,7 @@ void TBookmarkFileTest::backupBesideTheFile() {
 
     // Without the setting no backup is made.
     QFile::remove(backup);
-    QVERIFY(SaveBookmarkFile(document, path, {}));
+    QVERIFY_OK(SaveBookmarkFile(document, path, {}));
     QVERIFY(!QFile::exists(backup));
 }
 
@@ -492,7 +497,7 @@ void TBookmarkFileTest::backupInAnotherFolder() {
     TBookmarkDocument document;
     BuildNewFolderTree(document);
     TBackupSettings settings{true, true, other};
-    QVERIFY(SaveBookmarkFile(document, path, settings));
+    QVERIFY_OK(SaveBookmarkFile(document, path, settings));
     QCOMPARE(ReadAll(other + "/elsewhere.bak"), QByteArray("old"));
     QVERIFY(!QFile::exists(Dir.filePath("elsewhere.bak")));
     QCOMPARE(ReadAll(path).size(), 428);
@@ -500,7 +505,7 @@ void TBookmarkFileTest::backupInAnotherFolder() {
     // With the other folder missing no backup is made; the file is written.
     WriteAll(path, "old again");
     settings.OtherBakFolder = Dir.filePath("missing");
-    QVERIFY(SaveBookmarkFile(document, path, settings));
+    QVERIFY_OK(SaveBookmarkFile(document, path, settings));
     QVERIFY(!QFile::exists(Dir.filePath("missing/elsewhere.bak")));
     QVERIFY(!QFile::exists(Dir.filePath("elsewhere.bak")));
     QCOMPARE(ReadAll(other + "/elsewhere.bak"), QByteArray("old"));
@@ -519,19 +524,56 @@ void TBookmarkFileTest::failedSaveKeepsFileAndBackup() {
     TSaveResult result;
     {
         TReadOnlyFolder readOnly(folder);
-        if (!readOnly.Active) QSKIP("no way to make a folder read-only for this user here");
+        // Root needs the immutable flag, which not every file system has.
+        if (!readOnly.Active) ORVELLE_SKIP_UNLESS_PERMISSIONS_BIND();
         TBackupSettings settings;
         settings.MakeBakFile = true;
         result = SaveBookmarkFile(document, path, settings);
     }
     QVERIFY(!result);
-    QVERIFY(result.Error.contains("file.omk"));
-    QVERIFY(result.Error.size() > 40); // says why, not only that
+    QVERIFY(result.Error().contains("file.omk"));
+    QVERIFY(result.Error().size() > 40); // says why, not only that
     QVERIFY(document.Modified);
     QVERIFY(!document.SavingFile);
     QCOMPARE(ReadAll(path), QByteArray("the old file"));
     QCOMPARE(ReadAll(folder + "/file.bak"), QByteArray("the old backup"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A disk that fills up anywhere in the file: the write stops there, the
+// result names the system's reason, and the document is left as it was.
+void TBookmarkFileTest::fullDeviceSaysWhatTheSystemSaid_data() {
+    QTest::addColumn<qint64>("capacity");
+    QTest::newRow("nothing fits") << qint64(0);
+    QTest::newRow("inside the header") << qint64(10);
+    QTest::newRow("inside the password field") << qint64(BookmarkFile::HeaderSize + 5);
+    QTest::newRow("after the preamble") << qint64(BookmarkFile::PreambleSize);
+    QTest::newRow("inside a folder block") << qint64(BookmarkFile::PreambleSize + 60);
+    QTest::newRow("inside a folder's bookmarks") << qint64(BookmarkFile::PreambleSize + 3 * 136 + 7);
+    QTest::newRow("one byte short") << qint64(-1);
+}
+
+void TBookmarkFileTest::fullDeviceSaysWhatTheSystemSaid() {
+    QFETCH(qint64, capacity);
+    TBookmarkDocument document;
+    BuildSampleDocument(document);
+    QBuffer whole;
+    whole.open(QIODevice::WriteOnly);
+    QVERIFY_OK(WriteBookmarkFile(document, whole));
+    if (capacity < 0) capacity += whole.size();
+    QVERIFY(capacity < whole.size());
+
+    TFailDevice device(capacity);
+    device.open(QIODevice::WriteOnly);
+    const TSaveResult result = WriteBookmarkFile(document, device);
+    QVERIFY(!result);
+    QVERIFY2(result.Error().contains(TFailDevice::FullMessage()), qPrintable(result.Error()));
+    QVERIFY2(!result.Error().contains("Unknown error"), qPrintable(result.Error()));
+    // What reached the device is the file's start, as far as it went.
+    QCOMPARE(device.Written(), whole.data().left(capacity));
+    QCOMPARE(device.Refusals(), 1);
+    QVERIFY(!document.SavingFile);
+    QVERIFY(!document.BulkTreeUpdate);
 }
 
 void TBookmarkFileTest::tooLongPasswordIsNotSaved() {
@@ -542,11 +584,11 @@ void TBookmarkFileTest::tooLongPasswordIsNotSaved() {
     document.FilePassword = ScramblePassword(QByteArray(128, 'p'));
     const TSaveResult result = SaveBookmarkFile(document, path, {});
     QVERIFY(!result);
-    QVERIFY(result.Error.contains("127"));
+    QVERIFY(result.Error().contains("127"));
     QCOMPARE(ReadAll(path), QByteArray("kept"));
 
     document.FilePassword = ScramblePassword(QByteArray(127, 'p'));
-    QVERIFY(SaveBookmarkFile(document, path, {}));
+    QVERIFY_OK(SaveBookmarkFile(document, path, {}));
     TLoadOptions options;
     options.AskPassword = [] { return std::optional<QByteArray>(QByteArray(127, 'p')); };
     QVERIFY(LoadBookmarkFile(path, options).Ok());

@@ -25,6 +25,13 @@ QByteArray ReadAll(const QString& path) {
     return file.readAll();
 }
 
+// The outline without the dates behind its bookmark lines (they are local
+// times, tested on their own).
+QByteArray WithoutDates(QByteArray outline) {
+    static const QRegularExpression dates(QStringLiteral("\t[0-9.]+;[0-9.]+\r\n"));
+    return QString::fromLatin1(outline).replace(dates, QStringLiteral("\r\n")).toLatin1();
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -80,14 +87,114 @@ private slots:
     void rootAndOldFolderAreSafeFromOddOutlines();
     void missingOutlineChangesNothing();
     void endToEndGivesTheSameTreeFromEachSource();
+    void realExportsImportWhole_data();
+    void realExportsImportWhole();
+    void addressesAndDatesKept();
 };
+
+void TImportsTest::addressesAndDatesKept() {
+    QByteArray outline;
+    QVERIFY(NetscapeToOutline("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><DT><A HREF=\"http://a.example/\xE2\x82\xAC?q=\xD0\x96\" "
+                              "ADD_DATE=\"1700000000\" LAST_VISIT=\"1700000500\">a</A>"
+                              "<DT><A HREF=\"http://b.example/\">b</A></DL>",
+                              outline));
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+    TOutlineImportResult result = ImportOutlineText(document, outline, 40000);
+    std::vector<TURLData> rows;
+    QVERIFY(URLEntryStream::Decode(document.Folder(result.TopFolder)->Entries, rows));
+    QCOMPARE(rows.size(), size_t(2));
+    QCOMPARE(rows[0].SiteURL, QByteArray("http://a.example/%E2%82%AC?q=%D0%96"));
+    QCOMPARE(rows[0].DateEntered, UnixTimeToDate(1700000000));
+    QCOMPARE(rows[0].DateVisited, UnixTimeToDate(1700000500));
+    QCOMPARE(rows[1].DateEntered, 40000.0); // none given: the import's time
+    QCOMPARE(rows[1].DateVisited, 0.0);
+
+    QVERIFY(OperaToOutline("Opera Hotlist version 2.0\n#URL\n\tNAME=o\n\tURL=http://o/\n\tCREATED=1600000000\n"
+                           "\tVISITED=1600000100\n",
+                           outline));
+    result = ImportOutlineText(document, outline, 40000);
+    QVERIFY(URLEntryStream::Decode(document.Folder(result.TopFolder)->Entries, rows));
+    QCOMPARE(rows[0].DateEntered, UnixTimeToDate(1600000000));
+    QCOMPARE(rows[0].DateVisited, UnixTimeToDate(1600000100));
+    // An international host goes into its ASCII form.
+    QCOMPARE(StoredAddress(QStringLiteral("http://b\u00fccher.example/")), QByteArray("http://xn--bcher-kva.example/"));
+}
+
+// The ways real exports of other browsers lost bookmarks: each source goes
+// through its converter and the outline reader into a fresh tree.
+void TImportsTest::realExportsImportWhole_data() {
+    QTest::addColumn<bool>("opera");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("tree");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("notWhole");
+    const QByteArray ns = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
+    const QByteArray op = "Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n";
+
+    QTest::newRow("byte-order mark before the header")
+        << false << "\xEF\xBB\xBF" + ns + "<DL><DT><A HREF=\"http://a/\">Caf\xC3\xA9</A></DL>"
+        << QByteArray("Netscape/Mozilla Bookmarks{Caf\xe9}") << 0 << 0;
+    QTest::newRow("no charset, valid UTF-8")
+        << false << ns + "<DL><DT><A HREF=\"http://a/\">Caf\xC3\xA9</A></DL>"
+        << QByteArray("Netscape/Mozilla Bookmarks{Caf\xe9}") << 0 << 0;
+    QTest::newRow("no charset, code page")
+        << false << ns + "<DL><DT><A HREF=\"http://a/\">Caf\xE9</A></DL>"
+        << QByteArray("Netscape/Mozilla Bookmarks{Caf\xe9}") << 0 << 0;
+    QTest::newRow("tags in small letters, whole file on one line")
+        << false
+        << QByteArray("<!doctype netscape-bookmark-file-1><dl><p><dt><h3>F</h3><dl><p><dt><a href='https://b/' "
+                      "add_date=1>b</a></dl><p><dt><a href=http://t/>t</a></dl>")
+        << QByteArray("Netscape/Mozilla Bookmarks{t,F{b}}") << 0 << 0;
+    QTest::newRow("damaged: entry left open, stray end tags")
+        << false << ns + "</DL></DL><DL><DT><A HREF=\"http://a/\">a<DT><A HREF=\"javascript:x\">j</A></DL>"
+        << QByteArray("Netscape/Mozilla Bookmarks{a}") << 1 << 0;
+    QTest::newRow("title outside the code page counted, address percent-encoded")
+        << false << ns + "<DL><DT><A HREF=\"http://a.example/\xE2\x82\xAC?q=\xD0\x96\">\xD0\x96 x</A></DL>"
+        << QByteArray("Netscape/Mozilla Bookmarks{? x}") << 0 << 1;
+    QTest::newRow("opera: empty address does not swallow what follows")
+        << true
+        << op + "#URL\n\tNAME=empty\n\tURL=\n\n#URL\n\tNAME=second\n\tURL=http://s/\n"
+        << QByteArray("Opera Bookmarks{second}") << 1 << 0;
+    QTest::newRow("opera: keys indented with spaces")
+        << true << op + "#FOLDER\n    NAME=F\n\n#URL\n    NAME=n\n    URL=http://u/\n-\n"
+        << QByteArray("Opera Bookmarks{F{n}}") << 0 << 0;
+    QTest::newRow("opera: a note ends the folder block before it")
+        << true
+        << op + "#FOLDER\n\tNAME=F\n\n#NOTE\n\tNAME=note text\n\n#URL\n\tNAME=n\n\tURL=http://u/\n-\n"
+        << QByteArray("Opera Bookmarks{F{n}}") << 0 << 0;
+    QTest::newRow("opera: an address that is no address")
+        << true << op + "#URL\n\tNAME=mail\n\tURL=mailto:x@y\n\n#URL\n\tNAME=n\n\tURL=http://u/\n"
+        << QByteArray("Opera Bookmarks{n}") << 1 << 0;
+}
+
+void TImportsTest::realExportsImportWhole() {
+    QFETCH(bool, opera);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, tree);
+    QFETCH(int, skipped);
+    QFETCH(int, notWhole);
+    QByteArray outline;
+    TImportCounts counts;
+    QVERIFY(opera ? OperaToOutline(source, outline, nullptr, nullptr, &counts)
+                  : NetscapeToOutline(source, outline, nullptr, nullptr, &counts));
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+    const TOutlineImportResult result = ImportOutlineText(document, outline, 40000);
+    QCOMPARE(Render(document.Folders, result.TopFolder), tree);
+    QCOMPARE(counts.Skipped + result.SkippedLines, skipped);
+    QCOMPARE(counts.NotWhole + result.CutTexts, notWhole);
+}
 
 void TImportsTest::netscapeOutline() {
     QTemporaryDir dir;
     const TConvertResult result = ConvertNetscapeBookmarks(Fixture("netscape.html"), dir.filePath("temp"));
     QVERIFY2(result.Ok(), qPrintable(result.Message));
     QCOMPARE(result.OutlineFile, dir.filePath("temp/netscape_bookmarks.txt"));
-    QCOMPARE(ReadAll(result.OutlineFile), ReadAll(Fixture("netscape_outline.txt")));
+    QCOMPARE(WithoutDates(ReadAll(result.OutlineFile)), ReadAll(Fixture("netscape_outline.txt")));
+    // The source's dates ride behind the bookmark's line.
+    QVERIFY(ReadAll(result.OutlineFile).contains("a1 & more\t" + QByteArray::number(UnixTimeToDate(1700000002), 'f', 8) + ";0\r\n"));
+    QCOMPARE(result.Counts.Skipped, 2); // ftp and place: said, not silently dropped
     QCOMPARE(result.FolderLines, 2);
     QCOMPARE(result.BookmarkLines, 5); // https is taken, ftp is not
 }
@@ -97,17 +204,17 @@ void TImportsTest::operaOutline() {
     const TConvertResult result = ConvertOperaHotlist(Fixture("opera.adr"), dir.filePath("temp"));
     QVERIFY2(result.Ok(), qPrintable(result.Message));
     QCOMPARE(result.OutlineFile, dir.filePath("temp/opera_bookmarks.txt"));
-    QCOMPARE(ReadAll(result.OutlineFile), ReadAll(Fixture("opera_outline.txt")));
+    QCOMPARE(WithoutDates(ReadAll(result.OutlineFile)), ReadAll(Fixture("opera_outline.txt")));
     // Without the encoding option the hotlist is Windows-1252, byte for byte.
     QByteArray outline;
     QVERIFY(OperaToOutline("Opera Hotlist version 2.0\n#FOLDER\n\tNAME=caf\xe9\n", outline));
     QCOMPARE(outline, QByteArray("Opera Bookmarks\r\n\tcaf\xe9\r\n"));
-    // Only the line whose key is URL gives the address; a line without the
-    // TAB is taken whole.
+    // Only the key URL gives the address, however the line is indented;
+    // the first one counts.
     QVERIFY(OperaToOutline("Opera Hotlist version 2.0\n#URL\n\tNAME=n\n\tURL=http://u/\n"
                            "\tDISPLAY URL=http://display/\n\tDESCRIPTION=see URL=http://d/\nURL=http://w/\n",
                            outline));
-    QCOMPARE(outline, QByteArray("Opera Bookmarks\r\nhttp://u/ | n\r\nURL=http://w/ | n\r\n"));
+    QCOMPARE(outline, QByteArray("Opera Bookmarks\r\nhttp://u/ | n\r\n"));
 }
 
 void TImportsTest::headersAreCheckedExactly_data() {
@@ -117,12 +224,16 @@ void TImportsTest::headersAreCheckedExactly_data() {
     QTest::newRow("netscape") << false << QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n") << true;
     QTest::newRow("netscape, no line end")
         << false << QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>") << true;
+    // Real exports write the header in either case, behind a byte-order
+    // mark or blanks, or with the whole file on one line.
     QTest::newRow("netscape, other case")
-        << false << QByteArray("<!DOCTYPE netscape-Bookmark-file-1>\n") << false;
+        << false << QByteArray("<!doctype netscape-bookmark-file-1>\n") << true;
     QTest::newRow("netscape, trailing space")
-        << false << QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1> \n") << false;
-    QTest::newRow("netscape, leading space")
-        << false << QByteArray(" <!DOCTYPE NETSCAPE-Bookmark-file-1>\n") << false;
+        << false << QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1> \n") << true;
+    QTest::newRow("netscape, leading space and mark")
+        << false << QByteArray("\xEF\xBB\xBF <!DOCTYPE NETSCAPE-Bookmark-file-1><DL></DL>") << true;
+    QTest::newRow("netscape, another doctype")
+        << false << QByteArray("<!DOCTYPE html>\n") << false;
     QTest::newRow("empty") << false << QByteArray() << false;
     QTest::newRow("opera") << true << QByteArray("Opera Hotlist version 2.0\r\n") << true;
     QTest::newRow("opera 1.0") << true << QByteArray("Opera Hotlist version 1.0\r\n") << false;
@@ -170,7 +281,7 @@ void TImportsTest::convertersReportMissingSourcesQuietly() {
     const QString temp2 = dir.filePath("temp2");
     WriteFile(temp2 + "/opera_bookmarks.txt", QByteArray(5000, 'x'));
     QVERIFY(ConvertOperaHotlist(Fixture("opera.adr"), temp2).Ok());
-    QCOMPARE(ReadAll(temp2 + "/opera_bookmarks.txt"), ReadAll(Fixture("opera_outline.txt")));
+    QCOMPARE(WithoutDates(ReadAll(temp2 + "/opera_bookmarks.txt")), ReadAll(Fixture("opera_outline.txt")));
 }
 
 void TImportsTest::favoritesOutline() {
@@ -315,9 +426,11 @@ void TImportsTest::outlineDepthIsBounded() {
         source += "<DL><p>\n";
     source += "<DT><H3>Deep</H3>\n<DT><A HREF=\"http://deep/\">d</A>\n";
     QByteArray outline;
-    QVERIFY(NetscapeToOutline(source, outline));
+    TImportCounts counts;
+    QVERIFY(NetscapeToOutline(source, outline, nullptr, nullptr, &counts));
     QCOMPARE(outline, "Netscape/Mozilla Bookmarks\r\n" + QByteArray(MaxOutlineDepth, '\t') + "Deep\r\n" +
                           QByteArray(MaxOutlineDepth, '\t') + "http://deep/ | d\r\n");
+    QCOMPARE(counts.Flattened, 2); // both kept at the bound, and said
     // More list ends than starts: no TABs at all.
     QVERIFY(
         NetscapeToOutline("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n</DL>\n</DL>\n<DT><H3>F</H3>\n", outline));
@@ -542,10 +655,11 @@ void TImportsTest::endToEndGivesTheSameTreeFromEachSource() {
     const TConvertResult opera = ConvertOperaHotlist(Fixture("opera.adr"), temp);
     QVERIFY(opera.Ok());
     result = ImportOutlineFile(document, opera.OutlineFile);
-    // The address-less entry reads back as a folder, and a folder line of
-    // depth 1 is a child of the top folder.
+    // The entry whose address is no address is left out (it would turn into
+    // a folder), and said.
     QCOMPARE(Render(document.Folders, result.TopFolder),
-             QByteArray("Opera Bookmarks{t1,A{a1,a2 | with | bars,B caf\xe9{b1}},notes |  tabbed{}}"));
+             QByteArray("Opera Bookmarks{t1,A{a1,a2 | with | bars,B caf\xe9{b1}}}"));
+    QCOMPARE(opera.Counts.Skipped, 1);
 
     const QString fav = dir.filePath("Favorites");
     WriteFile(fav + "/Links/Sub/x.url", Shortcut("http://x.example/"));

@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(checker.Completed(), 3);
     }
 
-    void sameAddressGoesToTheFirstRow() {
+    void sameAddressRowsEachGetTheirOwnReply() {
         THttpTestServer server;
         server.SetReply("/x", 404);
         const QByteArray url = server.Url("/x").toString().toLatin1();
@@ -228,9 +228,11 @@ private slots:
         QCOMPARE(checker.Requested(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(checker.CanStart(), 10000);
         QCOMPARE(checker.Completed(), 2);
-        QCOMPARE(list.At(0).Status, 404);
-        QCOMPARE(list.At(1).Status, 7);
-        QCOMPARE(checker.Rows()[1].StatusCode, 0);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(list.At(i).Status, 404);
+            QCOMPARE(checker.Rows()[size_t(i)].StatusCode, 404);
+            QVERIFY(list.At(i).DateChecked > 0);
+        }
     }
 
     void requestsAtOnceAreBounded() {

@@ -1,5 +1,6 @@
 // Publishing a folder's bookmarks through a template to "Bookmarks.html".
 
+#include "support/Permissions.h"
 #include "app/core/AppSettings.h"
 #include "base/DateFunctions.h"
 #include "organizer/core/PublishExport.h"
@@ -313,8 +314,7 @@ void TPublishTest::publishWritesThePage() {
 }
 
 void TPublishTest::unwritableFolderKeepsTheOldPage() {
-    if (::geteuid() == 0)
-        QSKIP("file permissions do not bind the superuser; failedWriteKeepsTheOldPage covers it");
+    ORVELLE_SKIP_UNLESS_PERMISSIONS_BIND();
     TTestEnvironment env;
     env.WriteData(QStringLiteral("Export_Templates/list.htm"),
                   "|~ListStart.URLs~||~Field=SiteTitle||~ListEnd~|");

@@ -17,7 +17,8 @@ private slots:
     void normalizeSearchText() {
         QCOMPARE(NormalizeSearchText("Don't-stop\x01\xe9"
                                      "9 ok"),
-                 QByteArray("Dont stop  9 ok"));
+                 QByteArray("Dont stop \xe9" "9 ok"));
+        QCOMPARE(NormalizeSearchText("\xd7\xf7\xa9\x80"), QByteArray("    ")); // signs, not letters
         QCOMPARE(NormalizeSearchText("'''"), QByteArray());
     }
 
@@ -61,11 +62,19 @@ private slots:
         QTest::newRow("punctuation only text")
             << QByteArray("!") << QByteArray("!!!") << false << smmExactPhrase << 0;
         QTest::newRow("letters outside ascii text")
-            << QByteArray("caf\xe9") << QByteArray("caf\xe9") << false << smmExactPhrase << 0;
+            << QByteArray("caf\xe9") << QByteArray("caf\xe9") << false << smmExactPhrase << 1;
         QTest::newRow("letters outside ascii words")
-            << QByteArray("caf\xe9") << QByteArray("caf\xe9") << false << smmAnyWords << 0;
-        QTest::newRow("ascii part of such a word")
-            << QByteArray("caf") << QByteArray("caf\xe9") << false << smmAnyWords << 1;
+            << QByteArray("caf\xe9") << QByteArray("caf\xe9") << false << smmAnyWords << 1;
+        QTest::newRow("accented capital folded: phrase")
+            << QByteArray("CAF\xc9") << QByteArray("le caf\xe9") << false << smmExactPhrase << 4;
+        QTest::newRow("accented capital folded: words")
+            << QByteArray("\xc9T\xc9 caf\xe9") << QByteArray("CAF\xc9 \xe9t\xe9") << false << smmAllWords << 1;
+        QTest::newRow("accented capital kept apart when case counts")
+            << QByteArray("CAF\xc9") << QByteArray("caf\xe9") << true << smmAnyWords << 0;
+        QTest::newRow("oe ligature and y diaeresis folded")
+            << QByteArray("\x8cUVRE \x9f") << QByteArray("\x9cuvre \xff") << false << smmAllWords << 1;
+        QTest::newRow("part of such a word is not the word")
+            << QByteArray("caf") << QByteArray("caf\xe9") << false << smmAnyWords << 0;
         QTest::newRow("empty field") << QByteArray("a") << QByteArray() << false << smmAnyWords << 0;
     }
     void matchSearchText() {
@@ -252,9 +261,16 @@ private slots:
 
         QTest::newRow("root folder name")
             << QByteArray("bookmarks") << QByteArray() << QByteArray("Bookmarks");
-        QTest::newRow("picture bytes") << QByteArray("pixelmagic") << QByteArray() << QByteArray("Work");
-        QTest::newRow("password") << QByteArray("S3CRET") << QByteArray() << QByteArray("Work");
-        QTest::newRow("user name") << QByteArray("zuser") << QByteArray() << QByteArray("Projects");
+        // Only what a row shows is searched: never pictures, passwords,
+        // other fields, or bytes that run from one field into the next.
+        QTest::newRow("picture bytes") << QByteArray("pixelmagic") << QByteArray() << QByteArray();
+        QTest::newRow("password") << QByteArray("S3CRET") << QByteArray() << QByteArray();
+        QTest::newRow("user name") << QByteArray("zuser") << QByteArray() << QByteArray();
+        QTest::newRow("e-mail") << QByteArray("boss@") << QByteArray() << QByteArray();
+        QTest::newRow("across two fields") << QByteArray("office\0\0", 8) << QByteArray() << QByteArray();
+        QTest::newRow("address") << QByteArray("WORK.EXAMPLE") << QByteArray() << QByteArray("Work");
+        QTest::newRow("description") << QByteArray("LOFTS") << QByteArray() << QByteArray("News");
+        QTest::newRow("accented capital folded") << QByteArray("CAF\xc9") << QByteArray() << QByteArray("Other");
         QTest::newRow("folder name only") << QByteArray("PROJECTS") << QByteArray() << QByteArray("Projects");
         QTest::newRow("first of two") << QByteArray("alpha") << QByteArray() << QByteArray("Projects");
         QTest::newRow("from a later folder")

@@ -2,6 +2,7 @@
 // URL list with the folders, a save and a read again, "Save as", and a save
 // that cannot be written.
 
+#include "support/Permissions.h"
 #include "app/ui/BookmarksForm.h"
 #include "platform/AnsiCodec.h"
 
@@ -163,14 +164,9 @@ void TestBookmarkFileWindow::saveIntoReadOnlyFolderKeepsModified() {
     QString file = "/proc/orvelle-test-readonly.omk";
     if (kind == "chmod") {
         const QString folder = environment.Root() + "/locked";
+        ORVELLE_SKIP_UNLESS_PERMISSIONS_BIND();
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        QFile probe(folder + "/probe");
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("This user writes into folders without write permission (root)");
-        }
         file = folder + "/bookmarks.omk";
     }
     TBookmarksForm form({});

@@ -1,0 +1,65 @@
+// The common phrases of the main window: the table read at start and each
+// time the dialog opens, written after every change, and the dialog itself.
+
+#include "app/ui/BookmarksForm.h"
+
+#include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRunner.h"
+#include "browser/ui/CommonPhrasesForm.h"
+#include "platform/AnsiCodec.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+
+void TBookmarksForm::ConnectCommonPhrases() {
+    QAction* phrases = Command(QStringLiteral("TBItem396"), QStringLiteral("Common Phrases"));
+    connect(phrases, &QAction::triggered, this, &TBookmarksForm::TBItem396Click);
+    ToolsMenu->addAction(phrases);
+    ToolsMenu->addSeparator();
+    LoadCommonPhrases();
+}
+
+bool TBookmarksForm::LoadCommonPhrases() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const CommonPhrases::TReadResult result = CommonPhrases::LoadCommonPhrases(CommonPhrases::FilePath(), PhraseTable);
+    QGuiApplication::restoreOverrideCursor();
+    PhrasesFileDamaged = result.WriteLosesData();
+    if (!PhrasesFileDamaged) return true;
+    ShowMessageBox(mkError, result.Error, QString());
+    return false;
+}
+
+bool TBookmarksForm::SaveCommonPhrases() {
+    if (PhrasesFileDamaged &&
+        ShowYesNoBox(mkWarning,
+                     QStringLiteral("The common phrases file could not be read whole. Write the phrases shown here "
+                                    "over it? The file as it is now is kept as \"%1.bak\".")
+                         .arg(QString::fromLatin1(CommonPhrases::FileName)),
+                     QString()) != 6)
+        return false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    const bool written = CommonPhrases::SavePhrasesWithBackup(CommonPhrases::FilePath(), PhraseTable,
+                                                              PhrasesBackedUp, &error);
+    QGuiApplication::restoreOverrideCursor();
+    if (!written) {
+        ShowMessageBox(mkError, error, QString());
+        return false;
+    }
+    PhrasesFileDamaged = false;
+    return true;
+}
+
+void TBookmarksForm::AddCommonPhrase(const QString& text) {
+    if (CommonPhrases::AddCommonPhrase(PhraseTable, AnsiCodec::FromUnicode(text))) SaveCommonPhrases();
+}
+
+void TBookmarksForm::TBItem396Click() {
+    if (!LoadCommonPhrases()) return; // the reason was shown
+    TCommonPhrasesForm dialog(PhraseTable, QApplication::activeWindow() ? QApplication::activeWindow() : this);
+    dialog.setToolTipDuration(ShowHints ? -1 : 0);
+    dialog.SavePhrases = [this] { return SaveCommonPhrases(); };
+    ExecModal(dialog);
+}

@@ -1,0 +1,506 @@
+#include "notes/ui/NoteTextDocument.h"
+
+#include "notes/core/RVFurtherItems.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <algorithm>
+
+namespace {
+
+// Pictures are shown at most this large; larger ones are scaled down.
+constexpr double MaxShownPictureSide = 4000;
+
+bool IsMarker(const TCustomRVItemInfo& item) {
+    return item.StyleNo == rvsListMarker;
+}
+
+// The characters an item takes in the shown document.
+int ShownLength(const TCustomRVItemInfo& item) {
+    if (item.IsText()) return static_cast<const TRVTextItemInfo&>(item).Length();
+    return IsMarker(item) ? 0 : 1;
+}
+
+QTextListFormat::Style ListStyleOf(TRVListType type) {
+    switch (type) {
+    case rvlstDecimal:
+    case rvlstImageListCounter:
+        return QTextListFormat::ListDecimal;
+    case rvlstLowerAlpha:
+        return QTextListFormat::ListLowerAlpha;
+    case rvlstUpperAlpha:
+        return QTextListFormat::ListUpperAlpha;
+    case rvlstLowerRoman:
+        return QTextListFormat::ListLowerRoman;
+    case rvlstUpperRoman:
+        return QTextListFormat::ListUpperRoman;
+    default:
+        return QTextListFormat::ListDisc;
+    }
+}
+
+QString PlaceholderText(const TCustomRVItemInfo& item) {
+    switch (item.StyleNo) {
+    case rvsTable:
+        return QStringLiteral("[Table: kept as stored, not shown here]");
+    case rvsControl:
+        return QStringLiteral("[Control %1: kept as stored]")
+            .arg(QString::fromLatin1(static_cast<const TRVControlItemInfo&>(item).ControlClass));
+    case rvsHotspot:
+        return QStringLiteral("[Hotspot: kept as stored]");
+    case rvsBullet:
+        return QStringLiteral("[Bullet: kept as stored]");
+    case rvsPicture:
+    case rvsHotPicture:
+        return QStringLiteral("[Picture that cannot be shown: kept as stored]");
+    default:
+        return QStringLiteral("[Item kept as stored]");
+    }
+}
+
+} // namespace
+
+QColor NoteColor(qint32 value, const QColor& windowText) {
+    const quint32 v = quint32(value);
+    if (value == clNone || value == clDefault) return windowText;
+    if (v & 0x80000000u) {
+        switch (v & 0xFF) {
+        case 5:  // window
+        case 20: // button highlight
+            return Qt::white;
+        case 8: // window text
+            return windowText;
+        default:
+            return windowText;
+        }
+    }
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+TNoteTextDocument::TNoteTextDocument(QTextDocument* document, QObject* parent)
+    : QObject(parent ? parent : document), Doc(document) {
+    Doc->documentLayout()->registerHandler(NoteObjectType, this);
+}
+
+int TNoteTextDocument::AddKey(std::shared_ptr<TCustomRVItemInfo> item) {
+    const int key = NextKey++;
+    Items.insert(key, std::move(item));
+    return key;
+}
+
+const TCustomRVItemInfo* TNoteTextDocument::ItemOfKey(int key) const {
+    const auto it = Items.constFind(key);
+    return it == Items.cend() ? nullptr : it->get();
+}
+
+QTextCharFormat TNoteTextDocument::TextFormat(int styleNo, const QByteArray& tag, int itemKey) const {
+    QTextCharFormat format;
+    const TFontInfo style = Current.Styles.TextStyles.value(styleNo);
+    format.setFontFamilies({style.FontName});
+    format.setFontPointSize(DisplayFontSize > 0 ? DisplayFontSize : qBound(1, style.Size, 400));
+    format.setFontWeight(style.Style & fsBold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(style.Style & fsItalic);
+    format.setFontUnderline(style.Style & fsUnderline);
+    format.setFontStrikeOut(style.Style & fsStrikeOut);
+    format.setFontOverline(style.StyleEx & rvfsOverline);
+    if (style.StyleEx & rvfsAllCaps) format.setFontCapitalization(QFont::AllUppercase);
+    format.setForeground(NoteColor(style.Color));
+    if (style.BackColor != clNone) format.setBackground(NoteColor(style.BackColor, Qt::white));
+    if (style.VShift > 0) format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    if (style.VShift < 0) format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    format.setProperty(nfpStyleNo, styleNo);
+    if (!tag.isEmpty()) format.setProperty(nfpTag, tag);
+    if (itemKey) format.setProperty(nfpItemKey, itemKey);
+    return format;
+}
+
+QTextCharFormat TNoteTextDocument::ObjectFormat(int key) const {
+    QTextCharFormat format;
+    format.setObjectType(NoteObjectType);
+    format.setProperty(nfpItemKey, key);
+    return format;
+}
+
+QTextBlockFormat TNoteTextDocument::BlockFormat(int paraNo, int markerKey) const {
+    QTextBlockFormat format;
+    const TParaInfo para = Current.Styles.ParaStyles.value(paraNo);
+    switch (para.Alignment) {
+    case rvaRight:
+        format.setAlignment(Qt::AlignRight);
+        break;
+    case rvaCenter:
+        format.setAlignment(Qt::AlignHCenter);
+        break;
+    case rvaJustify:
+        format.setAlignment(Qt::AlignJustify);
+        break;
+    default:
+        format.setAlignment(Qt::AlignLeft);
+    }
+    format.setLeftMargin(qBound(0, para.LeftIndent, 2000));
+    format.setRightMargin(qBound(0, para.RightIndent, 2000));
+    format.setTextIndent(qBound(-2000, para.FirstIndent, 2000));
+    format.setTopMargin(qBound(0, para.SpaceBefore, 2000));
+    format.setBottomMargin(qBound(0, para.SpaceAfter, 2000));
+    if (para.LineSpacingType == rvlsPercent && para.LineSpacing != 100)
+        format.setLineHeight(qBound(50, para.LineSpacing, 400), QTextBlockFormat::ProportionalHeight);
+    if (para.Background.Color != clNone) format.setBackground(NoteColor(para.Background.Color, Qt::white));
+    format.setProperty(nfpParaNo, paraNo);
+    if (markerKey) format.setProperty(nfpMarkerKey, markerKey);
+    return format;
+}
+
+std::vector<TNoteTextDocument::TItemPlace> TNoteTextDocument::PlacesOf(const TCustomRVData& model) const {
+    std::vector<TItemPlace> places;
+    places.reserve(size_t(model.ItemCount()));
+    int position = 0;
+    bool previousFullLine = false;
+    for (int i = 0; i < model.ItemCount(); ++i) {
+        const TCustomRVItemInfo& item = model.Item(i);
+        if (i > 0 && (item.IsParaStart() || item.IsFullLine() || previousFullLine)) ++position;
+        if (item.IsBR() && !item.IsFullLine()) ++position;
+        const int length = ShownLength(item);
+        places.push_back({position, length});
+        position += length;
+        previousFullLine = item.IsFullLine();
+    }
+    return places;
+}
+
+void TNoteTextDocument::Load(const TCustomRVData& model) {
+    Doc->setUndoRedoEnabled(false);
+    Doc->clear();
+    Items.clear();
+    Pictures.clear();
+    NextKey = 1;
+    Current = model;
+
+    QTextCursor cursor(Doc);
+    QHash<QPair<int, int>, QTextList*> lists;
+    bool previousFullLine = false;
+    for (int i = 0; i < Current.ItemCount(); ++i) {
+        const TCustomRVItemInfo& item = Current.Item(i);
+        const int key = AddKey(std::shared_ptr<TCustomRVItemInfo>(item.Clone()));
+        const bool newBlock = i > 0 && (item.IsParaStart() || item.IsFullLine() || previousFullLine);
+        previousFullLine = item.IsFullLine();
+        const QTextCharFormat textFormat =
+            item.IsText() ? TextFormat(item.StyleNo, item.Tag, key) : TextFormat(0);
+        if (i == 0 || newBlock) {
+            const bool marker = IsMarker(item);
+            const QTextBlockFormat blockFormat = BlockFormat(item.ParaNo, marker ? key : 0);
+            if (newBlock)
+                cursor.insertBlock(blockFormat, textFormat);
+            else {
+                cursor.setBlockFormat(blockFormat);
+                cursor.setBlockCharFormat(textFormat);
+            }
+            if (marker) {
+                const auto& m = static_cast<const TRVMarkerItemInfo&>(item);
+                const int level = qBound(0, m.Level, MaxListLevel);
+                QTextList*& list = lists[{m.ListNo, level}];
+                if (!list) {
+                    QTextListFormat format;
+                    const TRVListInfo info = Current.Styles.ListStyles.value(m.ListNo);
+                    const TRVListLevel levelInfo = info.Levels.value(level);
+                    format.setStyle(ListStyleOf(levelInfo.ListType));
+                    format.setIndent(level + 1);
+                    format.setProperty(nfpListNo, m.ListNo);
+                    format.setProperty(nfpListLevel, m.Level);
+                    list = cursor.createList(format);
+                } else {
+                    list->add(cursor.block());
+                }
+            }
+        }
+        if (item.IsBR() && !item.IsFullLine()) cursor.insertText(QString(QChar::LineSeparator), textFormat);
+        if (item.IsText()) {
+            const QString text = static_cast<const TRVTextItemInfo&>(item).Text();
+            if (!text.isEmpty())
+                cursor.insertText(text, textFormat);
+            else if (cursor.positionInBlock() == 0)
+                cursor.setBlockCharFormat(textFormat);
+        } else if (!IsMarker(item)) {
+            cursor.insertText(QString(QChar::ObjectReplacementCharacter), ObjectFormat(key));
+        }
+    }
+    Places = PlacesOf(Current);
+    Doc->setUndoRedoEnabled(true);
+    Doc->setModified(false);
+}
+
+bool TNoteTextDocument::IsModified() const {
+    return Doc->isModified();
+}
+
+const TCustomRVData& TNoteTextDocument::Commit() {
+    if (!Doc->isModified()) return Current;
+    TCustomRVData out;
+    out.Styles = Current.Styles;
+    out.EndCheckpoint = Current.EndCheckpoint;
+    out.RVFOptions = Current.RVFOptions;
+    QSet<int> used; // keys whose checkpoint went out already
+    const auto cloneOf = [&](int key) -> std::unique_ptr<TCustomRVItemInfo> {
+        const auto it = Items.constFind(key);
+        if (it == Items.cend()) return nullptr;
+        auto item = (*it)->Clone();
+        if (used.contains(key)) {
+            item->Checkpoint.reset();
+            if (IsMarker(*item)) static_cast<TRVMarkerItemInfo&>(*item).Reset = false;
+        }
+        used.insert(key);
+        return item;
+    };
+    const int paraCount = int(out.Styles.ParaStyles.size());
+    const int textCount = int(out.Styles.TextStyles.size());
+    bool lastFullLine = false;
+    const auto addItem = [&](std::unique_ptr<TCustomRVItemInfo> item, int paraNo, bool blockStart, bool br) {
+        item->ParaNo = paraNo;
+        const bool pageBreak = item->PageBreakBefore();
+        if (blockStart || item->IsFullLine() || lastFullLine || out.ItemCount() == 0) {
+            item->ItemOptions &= rvioUnicode;
+            if (pageBreak && blockStart) item->SetPageBreakBefore(true);
+        } else if (br) {
+            item->ItemOptions &= rvioUnicode;
+            item->SetBR(true);
+        } else {
+            item->SetSameAsPrev(true);
+        }
+        lastFullLine = item->IsFullLine();
+        out.AddItem(std::move(item));
+    };
+    const auto textItem = [&](const QTextCharFormat& format, const QString& text) {
+        const int key = format.intProperty(nfpItemKey);
+        int styleNo = format.hasProperty(nfpStyleNo) ? format.intProperty(nfpStyleNo) : 0;
+        if (styleNo < 0 || styleNo >= textCount) styleNo = 0;
+        std::unique_ptr<TCustomRVItemInfo> item;
+        const TCustomRVItemInfo* original = ItemOfKey(key);
+        if (original && original->IsText())
+            item = cloneOf(key);
+        else
+            item = std::make_unique<TRVTextItemInfo>(styleNo);
+        auto& t = static_cast<TRVTextItemInfo&>(*item);
+        t.Tag = format.property(nfpTag).toByteArray();
+        if (t.StyleNo != styleNo || t.Text() != text) {
+            t.StyleNo = styleNo;
+            if (out.Styles.TextStyles[styleNo].Unicode || !t.SetText(text, false)) {
+                t.StyleNo = out.UnicodeStyleFor(styleNo);
+                t.SetText(text, true);
+            }
+        }
+        return item;
+    };
+
+    for (QTextBlock block = Doc->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat blockFormat = block.blockFormat();
+        int paraNo = blockFormat.intProperty(nfpParaNo);
+        if (paraNo < 0 || paraNo >= paraCount) paraNo = 0;
+        bool blockStart = true;
+        bool br = false;
+        bool lineEmpty = true;
+        if (QTextList* list = block.textList()) {
+            const QTextListFormat listFormat = list->format();
+            if (listFormat.hasProperty(nfpListNo)) {
+                std::unique_ptr<TCustomRVItemInfo> marker;
+                const TCustomRVItemInfo* original = ItemOfKey(blockFormat.intProperty(nfpMarkerKey));
+                if (original && IsMarker(*original)) marker = cloneOf(blockFormat.intProperty(nfpMarkerKey));
+                if (!marker) marker = std::make_unique<TRVMarkerItemInfo>();
+                auto& m = static_cast<TRVMarkerItemInfo&>(*marker);
+                m.ListNo = listFormat.intProperty(nfpListNo);
+                const int level = listFormat.intProperty(nfpListLevel);
+                if (qBound(0, m.Level, MaxListLevel) != qBound(0, level, MaxListLevel)) m.Level = level;
+                addItem(std::move(marker), paraNo, true, false);
+                blockStart = false;
+            }
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const QString text = fragment.text();
+            if (format.objectType() == NoteObjectType) {
+                for (int n = 0; n < text.size(); ++n) {
+                    if (text[n] == QChar::LineSeparator) {
+                        br = true;
+                        continue;
+                    }
+                    auto item = cloneOf(format.intProperty(nfpItemKey));
+                    if (!item) continue;
+                    addItem(std::move(item), paraNo, blockStart, br);
+                    blockStart = br = lineEmpty = false;
+                }
+                continue;
+            }
+            const QStringList lines = text.split(QChar::LineSeparator);
+            for (qsizetype k = 0; k < lines.size(); ++k) {
+                if (k > 0) {
+                    // A line that holds nothing keeps an empty item.
+                    if (lineEmpty) {
+                        addItem(textItem(format, QString()), paraNo, blockStart, br);
+                        blockStart = false;
+                    }
+                    br = true;
+                    lineEmpty = true;
+                }
+                if (lines[k].isEmpty()) continue;
+                addItem(textItem(format, lines[k]), paraNo, blockStart, br);
+                blockStart = br = lineEmpty = false;
+            }
+        }
+        if (blockStart || (br && lineEmpty)) addItem(textItem(block.charFormat(), QString()), paraNo, blockStart, br);
+    }
+    Current = std::move(out);
+    Places = PlacesOf(Current);
+    return Current;
+}
+
+int TNoteTextDocument::PositionOf(int itemNo, int offset) const {
+    if (Places.empty()) return 0;
+    itemNo = qBound(0, itemNo, int(Places.size()) - 1);
+    const TItemPlace& place = Places[size_t(itemNo)];
+    if (Current.Item(itemNo).IsText()) return place.Position + qBound(0, offset - 1, place.Length);
+    return place.Position + (offset > 0 ? place.Length : 0);
+}
+
+int TNoteTextDocument::ItemNoAt(int position) const {
+    if (Places.empty()) return -1;
+    const auto it = std::upper_bound(Places.begin(), Places.end(), position,
+                                     [](int pos, const TItemPlace& place) { return pos < place.Position; });
+    if (it == Places.begin()) return 0;
+    int itemNo = int(it - Places.begin()) - 1;
+    // At the boundary of two items the one that ends there holds the caret
+    // when the next one starts a new paragraph.
+    return itemNo;
+}
+
+void TNoteTextDocument::ItemAt(int position, int& itemNo, int& offset) const {
+    itemNo = ItemNoAt(position);
+    if (itemNo < 0) {
+        itemNo = 0;
+        offset = 0;
+        return;
+    }
+    const TItemPlace& place = Places[size_t(itemNo)];
+    const int inside = qBound(0, position - place.Position, place.Length);
+    offset = Current.Item(itemNo).IsText() ? inside + 1 : (inside > 0 ? 1 : 0);
+}
+
+void TNoteTextDocument::InsertItem(QTextCursor& cursor, std::unique_ptr<TCustomRVItemInfo> item) {
+    const bool fullLine = item->IsFullLine();
+    const int key = AddKey(std::shared_ptr<TCustomRVItemInfo>(std::move(item)));
+    cursor.beginEditBlock();
+    if (fullLine) {
+        if (cursor.positionInBlock() > 0) cursor.insertBlock();
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), ObjectFormat(key));
+        // What follows the line goes on in a paragraph of its own.
+        const bool atBlockEnd = cursor.atBlockEnd();
+        cursor.insertBlock();
+        if (!atBlockEnd) cursor.movePosition(QTextCursor::PreviousCharacter);
+        cursor.movePosition(QTextCursor::NextBlock);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+    } else {
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), ObjectFormat(key));
+    }
+    cursor.endEditBlock();
+}
+
+void TNoteTextDocument::ApplyTextStyles(const TCustomRVData& model) {
+    const std::vector<TItemPlace> places = PlacesOf(model);
+    Current.Styles = model.Styles;
+    QTextCursor cursor(Doc);
+    cursor.beginEditBlock();
+    for (int i = 0; i < model.ItemCount(); ++i) {
+        const TCustomRVItemInfo& item = model.Item(i);
+        const TItemPlace& place = places[size_t(i)];
+        if (!item.IsText() || place.Length == 0) continue;
+        // Does every character of the range show the style already?
+        bool same = true;
+        const int end = place.Position + place.Length;
+        for (QTextBlock block = Doc->findBlock(place.Position); block.isValid() && same;
+             block = block.next()) {
+            if (block.position() >= end) break;
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (f.position() + f.length() <= place.Position || f.position() >= end) continue;
+                if (f.charFormat().intProperty(nfpStyleNo) != item.StyleNo ||
+                    f.charFormat().property(nfpTag).toByteArray() != item.Tag) {
+                    same = false;
+                    break;
+                }
+            }
+        }
+        if (same) continue;
+        cursor.setPosition(place.Position + 1);
+        const int key = cursor.charFormat().intProperty(nfpItemKey);
+        cursor.setPosition(place.Position);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(TextFormat(item.StyleNo, item.Tag, key));
+    }
+    cursor.endEditBlock();
+    Current = model;
+    Places = places;
+}
+
+double TNoteTextDocument::AvailableWidth() const {
+    const double width = Doc->textWidth() > 0 ? Doc->textWidth() : Doc->pageSize().width();
+    return qMax(40.0, (width > 0 ? width : 600.0) - 2 * Doc->documentMargin() - 8);
+}
+
+QImage TNoteTextDocument::PictureOf(int key, const TCustomRVItemInfo& item) {
+    const auto it = Pictures.constFind(key);
+    if (it != Pictures.cend()) return *it;
+    QImage image;
+    if (item.StyleNo == rvsPicture || item.StyleNo == rvsHotPicture) {
+        const auto& picture = static_cast<const TRVGraphicItemInfo&>(item);
+        if (picture.Picture) image = picture.Picture->Image();
+    }
+    Pictures.insert(key, image);
+    return image;
+}
+
+QSizeF TNoteTextDocument::intrinsicSize(QTextDocument*, int, const QTextFormat& format) {
+    const int key = format.intProperty(nfpItemKey);
+    const TCustomRVItemInfo* item = ItemOfKey(key);
+    if (!item) return {8, 8};
+    if (item->StyleNo == rvsBreak) {
+        const auto& line = static_cast<const TRVBreakItemInfo&>(*item);
+        return {AvailableWidth(), double(qBound(1, int(line.Width), 50) + 8)};
+    }
+    const QImage image = PictureOf(key, *item);
+    if (!image.isNull()) {
+        const auto& picture = static_cast<const TRVGraphicItemInfo&>(*item);
+        QSizeF size(picture.ImageWidth > 0 ? picture.ImageWidth : image.width(),
+                    picture.ImageHeight > 0 ? picture.ImageHeight : image.height());
+        if (size.width() > MaxShownPictureSide || size.height() > MaxShownPictureSide)
+            size.scale(MaxShownPictureSide, MaxShownPictureSide, Qt::KeepAspectRatio);
+        return size;
+    }
+    const QFontMetricsF metrics(Doc->defaultFont());
+    return {metrics.horizontalAdvance(PlaceholderText(*item)) + 12, metrics.height() + 6};
+}
+
+void TNoteTextDocument::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
+                                   const QTextFormat& format) {
+    const int key = format.intProperty(nfpItemKey);
+    const TCustomRVItemInfo* item = ItemOfKey(key);
+    if (!item) return;
+    painter->save();
+    if (item->StyleNo == rvsBreak) {
+        const auto& line = static_cast<const TRVBreakItemInfo&>(*item);
+        const double width = qBound(1, int(line.Width), 50);
+        const QRectF bar(rect.left(), rect.center().y() - width / 2, rect.width(), width);
+        painter->fillRect(bar, line.Color == clNone ? QColor(Qt::gray) : NoteColor(line.Color));
+    } else if (const QImage image = PictureOf(key, *item); !image.isNull()) {
+        painter->drawImage(rect, image);
+    } else {
+        painter->setPen(QPen(Qt::gray, 1, Qt::DashLine));
+        painter->drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->setPen(Qt::darkGray);
+        painter->drawText(rect, Qt::AlignCenter, PlaceholderText(*item));
+    }
+    painter->restore();
+}

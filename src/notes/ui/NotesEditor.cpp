@@ -1,0 +1,58 @@
+#include "notes/ui/NotesEditor.h"
+
+#include "notes/ui/NoteTextDocument.h"
+
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextCursor>
+
+TNotesEditor::TNotesEditor(QWidget* parent) : QTextEdit(parent) {
+    setObjectName(QStringLiteral("rve"));
+    setAcceptRichText(false);
+    setTabChangesFocus(false);
+    setMouseTracking(true);
+    document()->setDocumentMargin(5);
+    Converter = new TNoteTextDocument(document(), this);
+}
+
+bool TNotesEditor::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText() || source->hasImage();
+}
+
+void TNotesEditor::insertFromMimeData(const QMimeData* source) {
+    if (OnPaste)
+        OnPaste(source);
+    else if (source->hasText())
+        textCursor().insertText(source->text());
+}
+
+void TNotesEditor::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) && OnJump) {
+        const int position = cursorForPosition(event->position().toPoint()).position();
+        if (OnJump(position)) {
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void TNotesEditor::mouseMoveEvent(QMouseEvent* event) {
+    QTextEdit::mouseMoveEvent(event);
+    // Link text shows the hand while Ctrl is held.
+    const QTextCursor at = cursorForPosition(event->position().toPoint());
+    const bool link = (event->modifiers() & Qt::ControlModifier) &&
+                      at.charFormat().fontUnderline() && at.charFormat().hasProperty(nfpStyleNo) &&
+                      Converter->Model().Styles.TextStyles.value(at.charFormat().intProperty(nfpStyleNo)).Jump;
+    viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
+void TNotesEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTextEdit::mouseDoubleClickEvent(event);
+    if (OnDoubleClick) OnDoubleClick(cursorForPosition(event->position().toPoint()).position());
+}
+
+void TNotesEditor::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    if (OnEnter) OnEnter();
+}

@@ -1,0 +1,136 @@
+#include "browser/core/BrowserPageRules.h"
+
+#include <QTest>
+
+using namespace BrowserPages;
+
+class TBrowserPageRulesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void NextLivePage_data();
+    void NextLivePage();
+    void NextTab_data();
+    void NextTab();
+    void Captions_data();
+    void Captions();
+    void Budget();
+    void Popups_data();
+    void Popups();
+    void MenuTexts();
+};
+
+void TBrowserPageRulesTest::NextLivePage_data() {
+    QTest::addColumn<QList<bool>>("live");
+    QTest::addColumn<int>("closed");
+    QTest::addColumn<int>("next");
+    QTest::newRow("one record") << QList<bool>{false} << 0 << 0;
+    QTest::newRow("middle shows the one after") << QList<bool>{true, false, true} << 1 << 2;
+    QTest::newRow("last shows the one before") << QList<bool>{true, true, false} << 2 << 1;
+    QTest::newRow("skips closed after") << QList<bool>{true, false, false, false} << 1 << 0;
+    QTest::newRow("nearest before") << QList<bool>{true, true, false, false} << 3 << 1;
+    QTest::newRow("none live") << QList<bool>{false, false} << 1 << 0;
+}
+
+void TBrowserPageRulesTest::NextLivePage() {
+    QFETCH(QList<bool>, live);
+    QFETCH(int, closed);
+    QFETCH(int, next);
+    QCOMPARE(NextLivePageIndex(live, closed), next);
+}
+
+void TBrowserPageRulesTest::NextTab_data() {
+    QTest::addColumn<QList<bool>>("live");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("next");
+    QTest::newRow("over a closed page") << QList<bool>{true, false, true} << 0 << 1 << 2;
+    QTest::newRow("wraps to the first") << QList<bool>{true, false, true} << 2 << 1 << 0;
+    QTest::newRow("previous wraps to the last") << QList<bool>{true, true, false} << 0 << -1 << 1;
+    QTest::newRow("one live page stays") << QList<bool>{false, true, false} << 1 << 1 << 1;
+}
+
+void TBrowserPageRulesTest::NextTab() {
+    QFETCH(QList<bool>, live);
+    QFETCH(int, from);
+    QFETCH(int, step);
+    QFETCH(int, next);
+    QCOMPARE(NextTabIndex(live, from, step), next);
+}
+
+void TBrowserPageRulesTest::Captions_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("budget");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("fits") << "abcde" << "http://x/" << 5 << "abcde";
+    QTest::newRow("budget + 1 whole with dots") << "abcdef" << "" << 5 << "abcdef...";
+    QTest::newRow("budget + 2 whole with dots") << "abcdefg" << "" << 5 << "abcdefg...";
+    QTest::newRow("longer cut") << "abcdefgh" << "" << 5 << "abcdefg...";
+    QTest::newRow("address when untitled") << "" << "http://x/" << 20 << "http://x/";
+    QTest::newRow("blank") << "" << "" << 20 << "Blank";
+    QTest::newRow("no budget") << "abc" << "" << 0 << "";
+}
+
+void TBrowserPageRulesTest::Captions() {
+    QFETCH(QString, title);
+    QFETCH(QString, address);
+    QFETCH(int, budget);
+    QFETCH(QString, caption);
+    QCOMPARE(TabCaption(title, address, budget), caption);
+}
+
+void TBrowserPageRulesTest::Budget() {
+    // ((W + k n) div n) div a
+    QCOMPARE(CaptionBudget(600, 4, true, 7), ((600 + 27 * 4) / 4) / 7);
+    QCOMPARE(CaptionBudget(600, 4, false, 7), ((600 + 11 * 4) / 4) / 7);
+    QVERIFY(CaptionBudget(600, 0, true, 7) > 0); // an empty bar does not divide by zero
+    QCOMPARE(TabHint("  Title", "http://a/  "), QStringLiteral("Title\r\nhttp://a/"));
+    QVERIFY(IsNotFoundTitle("Error: 404 Not Found"));
+    QVERIFY(!IsNotFoundTitle("404 not found"));
+}
+
+void TBrowserPageRulesTest::Popups_data() {
+    QTest::addColumn<bool>("closing");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<bool>("loading");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("decision");
+    QTest::newRow("closing") << true << true << false << 2 << int(pdCancel);
+    QTest::newRow("shift beats mode 1") << false << true << false << 1 << int(pdNewPage);
+    QTest::newRow("shift while loading") << false << true << true << 1 << int(pdNewPage);
+    QTest::newRow("loading refused in mode 2") << false << false << true << 2 << int(pdCancel);
+    QTest::newRow("mode 0 asks") << false << false << false << 0 << int(pdAsk);
+    QTest::newRow("mode 1") << false << false << false << 1 << int(pdCancel);
+    QTest::newRow("mode 2") << false << false << false << 2 << int(pdNewPage);
+    QTest::newRow("unknown mode") << false << false << false << 7 << int(pdCancel);
+}
+
+void TBrowserPageRulesTest::Popups() {
+    QFETCH(bool, closing);
+    QFETCH(bool, shift);
+    QFETCH(bool, loading);
+    QFETCH(int, mode);
+    QFETCH(int, decision);
+    QCOMPARE(int(DecidePopup(closing, shift, loading, mode)), decision);
+}
+
+void TBrowserPageRulesTest::MenuTexts() {
+    const QString forty = "http://" + QString(33, u'a');
+    const QString fortyOne = forty + u'b';
+    QCOMPARE(LinkLineText(forty), "Links to:  " + forty);
+    QCOMPARE(LinkLineText(fortyOne), "Links to:  " + fortyOne + "....");
+    QCOMPARE(LinkLineText("http://" + QString(60, u'a')), "Links to:  " + ("http://" + QString(60, u'a')).left(50) + "....");
+    QCOMPARE(LinkLineText("javascript:void(0)"), QString());
+    QCOMPARE(ImageUrlFileName("http://a/b/c.png?x=1"), QStringLiteral("c.png?x=1"));
+    QCOMPARE(ImageUrlFileName("C:pic.gif"), QStringLiteral("pic.gif"));
+    QVERIFY(IsCopyableImageName("a.JPEG"));
+    QVERIFY(!IsCopyableImageName("a.png?x=1"));
+    QVERIFY(!IsCopyableImageName("a.webp"));
+    QCOMPARE(ImageLineText("http://a/b.png", "12"), QStringLiteral("b.png     Filesize: 12 bytes"));
+    QCOMPARE(PageLimitText(10).left(60), QStringLiteral("A new page tab cannot be created because there is already 10"));
+    QVERIFY(PageWarningText(11).startsWith("There are 11 browser page tabs in Orvelle."));
+    QCOMPARE(PopupQuestion(QString(40, u'x')), QString(35, u'x') + "...\n\nThis is requesting to open a new page.");
+}
+
+QTEST_GUILESS_MAIN(TBrowserPageRulesTest)
+#include "tst_browserpagerules.moc"

@@ -1,0 +1,172 @@
+// The imports in the main window: each kind from a small fixture through
+// its file dialog into the tree, the question before a folder is
+// overwritten, the closing message that counts what could not come whole,
+// and the imported tree saved, reopened and compared.
+
+#include "app/ui/BookmarksForm.h"
+#include "organizer/core/URLEntryStream.h"
+
+#include "support/TestEnvironment.h"
+#include "support/gui_MessageAnswerer.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString Fixture(const QString& name) {
+    return QStringLiteral(ORVELLE_FIXTURES "/imports/") + name;
+}
+
+// A folder as text: Name{bookmark,...,Child{...}}.
+QByteArray Render(const TFolderTree& tree, TNode* node) {
+    const TFolderData* folder = tree.GetNodeData(node);
+    QByteArray out = folder->FolderName + '{';
+    std::vector<TURLData> rows;
+    URLEntryStream::Decode(folder->Entries, rows);
+    QList<QByteArray> parts;
+    for (const TURLData& row : rows)
+        parts << row.SiteTitle;
+    for (TNode* child = tree.GetFirstChild(node); child; child = tree.GetNextSibling(child))
+        parts << Render(tree, child);
+    return out + parts.join(',') + '}';
+}
+
+TNode* Folder(const TFolderTree& tree, const QByteArray& name) {
+    for (TNode* node = tree.GetFirst(); node; node = tree.GetNext(node))
+        if (tree.GetNodeData(node)->FolderName == name) return node;
+    return nullptr;
+}
+
+struct TShownForm {
+    TTestEnvironment Environment;
+    TBookmarksForm Form{{}};
+    TMessageAnswerer Answers;
+    TShownForm() {
+        Form.ShowAppTipsOnStartup = false;
+        Form.resize(1000, 700);
+        Form.show();
+    }
+    // The file dialog picks path.
+    void Choose(const QString& path) {
+        Answers.AnswerWith<QFileDialog>([path](QFileDialog& dialog) {
+            dialog.setDirectory(QFileInfo(path).absolutePath());
+            dialog.selectFile(path);
+            static_cast<QDialog&>(dialog).accept();
+        });
+    }
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestImportsWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void netscapeImportSavedAndReopened() {
+        TShownForm shown;
+        TBookmarksForm& form = shown.Form;
+        shown.Choose(Fixture(QStringLiteral("netscape.html")));
+        // ftp and place: addresses are said, not dropped without a word.
+        shown.Answers.Expect(mkInformation, QStringLiteral("2 entries were skipped"), brFirst);
+        form.Command(QStringLiteral("TBItem8"))->trigger();
+        QCOMPARE(shown.Answers.PendingAnswers(), 0);
+        QVERIFY(form.Modified);
+        TNode* top = Folder(form.vst, "Netscape/Mozilla Bookmarks");
+        QVERIFY(top);
+        QCOMPARE(form.vst.FocusedNode(), top); // the imported folder is shown
+        QCOMPARE(form.vst.GetParent(top), form.vst.GetFirst());
+        const QByteArray tree = Render(form.vst, top);
+        QCOMPARE(tree, QByteArray("Netscape/Mozilla Bookmarks{t1,A{a1 & more,a2 | with | bars,B <beta>{b1 'quoted' "
+                                  "caf\xe9 caf\xe9,secure}}}"));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("imported.omk"));
+        QVERIFY(form.SaveBookmarkFile(file));
+        {
+            TShownForm reopened;
+            QVERIFY(reopened.Form.LoadBookmarkFile(file));
+            TNode* again = Folder(reopened.Form.vst, "Netscape/Mozilla Bookmarks");
+            QVERIFY(again);
+            QCOMPARE(Render(reopened.Form.vst, again), tree);
+        }
+
+        // A second import asks first; "Do Not Overwrite" leaves all as it is.
+        shown.Answers.Expect(mkWarning, QStringLiteral("This will overwrite the folder called"), brSecond);
+        form.Command(QStringLiteral("TBItem8"))->trigger();
+        QCOMPARE(Folder(form.vst, "Netscape/Mozilla Bookmarks"), top);
+        // "Overwrite" replaces it.
+        shown.Answers.Expect(mkWarning, QStringLiteral("This will overwrite the folder called"), brFirst);
+        shown.Choose(Fixture(QStringLiteral("netscape.html")));
+        shown.Answers.Expect(mkInformation, QStringLiteral("skipped"), brFirst);
+        form.Command(QStringLiteral("TBItem8"))->trigger();
+        QCOMPARE(shown.Answers.PendingAnswers(), 0);
+        int copies = 0;
+        for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
+            copies += form.vst.GetNodeData(node)->FolderName == "Netscape/Mozilla Bookmarks";
+        QCOMPARE(copies, 1);
+    }
+
+    void operaAndFavoritesAndRefusedFiles() {
+        TShownForm shown;
+        TBookmarksForm& form = shown.Form;
+        shown.Choose(Fixture(QStringLiteral("opera.adr")));
+        shown.Answers.Expect(mkInformation, QStringLiteral("1 entries were skipped"), brFirst);
+        form.Command(QStringLiteral("TBItem15"))->trigger();
+        QCOMPARE(Render(form.vst, Folder(form.vst, "Opera Bookmarks")),
+                 QByteArray("Opera Bookmarks{t1,A{a1,a2 | with | bars,B caf\xe9{b1}}}"));
+
+        QTemporaryDir dir;
+        const QString favorites = dir.filePath(QStringLiteral("Favorites"));
+        WriteFile(favorites + "/Links/Sub/x.url", "[InternetShortcut]\r\nURL=https://x.example/\r\n");
+        WriteFile(favorites + "/Top.url", "[InternetShortcut]\r\nURL=http://t.example/\r\n");
+        shown.Choose(favorites);
+        form.Command(QStringLiteral("TBItem14"))->trigger();
+        QCOMPARE(shown.Answers.PendingAnswers(), 0);
+        QCOMPARE(Render(form.vst, Folder(form.vst, "Internet Explorer Bookmarks")),
+                 QByteArray("Internet Explorer Bookmarks{Top,Links{Sub{x}}}"));
+
+        // A file that is no bookmark file: the box, and nothing changes.
+        const QString bad = dir.filePath(QStringLiteral("bad.html"));
+        WriteFile(bad, "<html><body>nothing</body></html>");
+        const int folders = form.vst.TotalCount();
+        form.Modified = false;
+        shown.Choose(bad);
+        shown.Answers.Expect(mkInformation, QStringLiteral("This doesn't appear to be a valid Netscape bookmarks file."),
+                             brFirst);
+        form.Command(QStringLiteral("TBItem8"))->trigger();
+        QCOMPARE(form.vst.TotalCount(), folders);
+        QVERIFY(!form.Modified);
+        // Cancel in the file dialog: nothing at all.
+        shown.Answers.AnswerWith<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+        form.Command(QStringLiteral("TBItem8"))->trigger();
+        QVERIFY(!form.Modified);
+        QCOMPARE(shown.Answers.PendingAnswers(), 0);
+
+        // A title the file cannot hold whole is imported and counted.
+        const QString russian = dir.filePath(QStringLiteral("ru.html"));
+        WriteFile(russian, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><DT><A HREF=\"http://ru.example/\">"
+                           "\xD0\x96 caf\xC3\xA9</A></DL>\n");
+        shown.Choose(russian);
+        shown.Answers.Expect(mkInformation, QStringLiteral("1 titles, names or addresses could not be stored whole"),
+                             brFirst);
+        form.Command(QStringLiteral("TBItem8"))->trigger();
+        QCOMPARE(shown.Answers.PendingAnswers(), 0);
+        QCOMPARE(Render(form.vst, Folder(form.vst, "Netscape/Mozilla Bookmarks")),
+                 QByteArray("Netscape/Mozilla Bookmarks{? caf\xe9}"));
+    }
+};
+
+QTEST_MAIN(TestImportsWindow)
+#include "tst_imports_window.moc"
