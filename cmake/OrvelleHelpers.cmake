@@ -56,7 +56,10 @@ function(orvelle_add_test name)
   endif()
   target_compile_definitions(${name} PRIVATE ORVELLE_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QT_QPA_PLATFORM=offscreen" "QT_LOGGING_RULES=*.debug=false" "ORVELLE_TEST=1")
+  # One desktop-sized screen, as the windows are sized for one: the platform's
+  # own is smaller than the windows the tests restore.
+  set(env "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/fixtures/offscreen-screen.json"
+    "QT_LOGGING_RULES=*.debug=false" "ORVELLE_TEST=1")
   # A window with the browser shown starts the web engine, so every window
   # test may: the engine's sandbox is off in tests.
   if(ARG_LABEL STREQUAL "web" OR ARG_LABEL STREQUAL "gui")

@@ -8,7 +8,7 @@ packages=(
   qt6-image-formats-plugins libqt6svg6 libgl-dev
   libxcb1-dev zlib1g-dev libjpeg-dev libpng-dev libtiff-dev
   libbenchmark-dev clang-14 libclang-rt-14-dev
-  breeze-icon-theme adwaita-icon-theme xvfb xauth
+  breeze-icon-theme adwaita-icon-theme xvfb xauth openbox
 )
 missing=()
 for p in "${packages[@]}"; do

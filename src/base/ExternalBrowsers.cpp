@@ -166,21 +166,21 @@ TExternalOpenPlan PlanOpenURLExternal(const QString& address, const QStringList&
     return plan;
 }
 
-void OpenURLExternal(const QString& address) {
+TExternalOpenResult OpenURLExternal(const QString& address) {
     const TExternalOpenPlan plan = PlanOpenURLExternal(address, BrowserDDEList(), ExternalBrowserPaths());
     TExternalLauncher& launcher = ExternalLauncher();
     switch (plan.Address.Kind) {
     case TExternalAddressKind::eakNone:
-        return;
+        return TExternalOpenResult::eorNotAnAddress;
     case TExternalAddressKind::eakWeb:
         for (const TBrowserCandidate& browser : plan.Browsers)
-            if (launcher.StartProgram(browser.Program, {plan.Address.Text})) return;
-        launcher.OpenWithDesktop(plan.Address.Url);
-        return;
+            if (launcher.StartProgram(browser.Program, {plan.Address.Text})) return TExternalOpenResult::eorOpened;
+        break;
     case TExternalAddressKind::eakMail:
-        launcher.OpenWithDesktop(plan.Address.Url);
-        return;
+        break;
     }
+    return launcher.OpenWithDesktop(plan.Address.Url) ? TExternalOpenResult::eorOpened
+                                                      : TExternalOpenResult::eorNoProgram;
 }
 
 bool DdeOpenURL(const QString& service, const QString& address) {

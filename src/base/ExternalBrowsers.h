@@ -91,8 +91,14 @@ TExternalOpenPlan PlanOpenURLExternal(const QString& address, const QStringList&
                                       const TExternalBrowserPaths& paths);
 
 // Opens a web or e-mail address outside the program, by the program-wide
-// browser list and paths; reports nothing.
-void OpenURLExternal(const QString& address);
+// browser list and paths. Says what came of it, so that the caller can tell
+// the user when nothing could open the address.
+enum class TExternalOpenResult {
+    eorOpened,       // handed to a browser program or the desktop's handler
+    eorNotAnAddress, // not a web or e-mail address: nothing was started
+    eorNoProgram     // no browser program and no desktop handler could be started
+};
+TExternalOpenResult OpenURLExternal(const QString& address);
 
 // Starts the program of the service with the address as its one argument;
 // true when it started. False for a service without a program and for an

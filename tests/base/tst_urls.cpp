@@ -23,9 +23,10 @@ public:
     }
     bool OpenWithDesktop(const QUrl& url) override {
         Opened.append(url);
-        return true;
+        return DesktopWorks;
     }
     QSet<QString> Working;
+    bool DesktopWorks = true;
     QList<TStart> Started;
     QList<QUrl> Opened;
 };
@@ -202,7 +203,7 @@ private slots:
 
     void OpenURLExternalStopsAtTheFirstBrowserThatStarts() {
         TRecordingLauncher& launcher = Install({"/opt/moz/browser"});
-        OpenURLExternal("  www.example.com ");
+        QCOMPARE(OpenURLExternal("  www.example.com "), TExternalOpenResult::eorOpened);
         QCOMPARE(launcher.Started.size(), 2);
         QCOMPARE(launcher.Started.at(0).Program, QString("/opt/ie/browser"));
         QCOMPARE(launcher.Started.at(1).Program, QString("/opt/moz/browser"));
@@ -213,9 +214,19 @@ private slots:
 
     void OpenURLExternalFallsBackToTheDesktop() {
         TRecordingLauncher& launcher = Install();
-        OpenURLExternal("HTTPS://Example.com/x");
+        QCOMPARE(OpenURLExternal("HTTPS://Example.com/x"), TExternalOpenResult::eorOpened);
         QCOMPARE(launcher.Started.size(), 3);
         QCOMPARE(launcher.Opened, QList<QUrl>{QUrl("https://example.com/x")});
+    }
+
+    // Nothing could take the address: the caller hears of it, to tell the user.
+    void OpenURLExternalSaysWhenNothingCouldOpenIt() {
+        TRecordingLauncher& launcher = Install();
+        launcher.DesktopWorks = false;
+        QCOMPARE(OpenURLExternal("http://example.com/"), TExternalOpenResult::eorNoProgram);
+        QCOMPARE(launcher.Started.size(), 3);
+        QCOMPARE(OpenURLExternal("joe@example.com"), TExternalOpenResult::eorNoProgram);
+        QCOMPARE(OpenURLExternal("hello"), TExternalOpenResult::eorNotAnAddress);
     }
 
     void OpenURLExternalWithEveryBrowserDisabledGoesStraightToTheDesktop() {
@@ -237,7 +248,7 @@ private slots:
         TRecordingLauncher& launcher = Install({"/opt/ie/browser"});
         for (const char* text :
              {"@example.com", "", "   ", "hello", "see http://x.org", "file:///etc/www.passwd"})
-            OpenURLExternal(QString::fromLatin1(text));
+            QCOMPARE(OpenURLExternal(QString::fromLatin1(text)), TExternalOpenResult::eorNotAnAddress);
         QVERIFY(launcher.Started.isEmpty());
         QVERIFY(launcher.Opened.isEmpty());
     }

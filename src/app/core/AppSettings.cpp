@@ -627,6 +627,13 @@ TStartOptions ReadStartOptions(const TSettingsStore& store) {
     return options;
 }
 
+bool LayoutBoundsStored(const TSettingsStore& store, int layoutIndex) {
+    const QString key = SettingsKey();
+    for (const char* name : {"Top", "Left", "Height"})
+        if (store.ReadInteger(key, LayoutValueName(layoutIndex, name))) return true;
+    return false;
+}
+
 TResult<> WriteStartMode(TSettingsStore& store, TStartMode mode, bool alwaysShowStartupMode,
                          qint32 layout1Width) {
     using T = TAppSettings;

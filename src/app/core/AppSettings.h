@@ -314,6 +314,11 @@ struct TStartOptions {
 };
 TStartOptions ReadStartOptions(const TSettingsStore& store);
 
+// Whether the window's place of a view layout was ever stored: its Top,
+// Left or Height (the start-mode window stores a width alone). Until then
+// the window is fitted to the screen it starts on.
+bool LayoutBoundsStored(const TSettingsStore& store, int layoutIndex);
+
 // Stores the choice of the start-mode window: organizer alone (the vertical
 // layout at most 350 wide) or organizer and browser (at least 700 wide).
 enum class TStartMode { smOrganizer, smOrganizerAndBrowser };

@@ -1,6 +1,7 @@
 #include "app/core/FrameLogic.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 TStatusCounts CountFolderStatus(const TFolderTreeWalk& tree, TFolderTreeWalk::TNodeRef focused,
                                 int urlListNodeCount) {
@@ -162,9 +163,23 @@ QRect LayoutWindowBounds(const TViewLayout& slot) {
     return QRect(slot.Left, slot.Top, slot.Width, slot.Height);
 }
 
+QRect FirstStartWindowBounds(const QRect& workArea, const QSize& least) {
+    if (workArea.isEmpty()) return QRect(QPoint(0, 0), least);
+    const QSize size = QSize(workArea.width() * 4 / 5, workArea.height() * 9 / 10)
+                           .expandedTo(least)
+                           .boundedTo(workArea.size());
+    QRect bounds(QPoint(0, 0), size);
+    bounds.moveCenter(workArea.center());
+    return bounds;
+}
+
 int CorrectedDetailsHeight(int detailsHeight, int urlListPanelHeight) {
     if (detailsHeight > urlListPanelHeight - 25) return urlListPanelHeight / 2;
     return detailsHeight;
+}
+
+int UsableDetailsHeight(int storedHeight) {
+    return std::max(storedHeight, DetailsMinimumHeight);
 }
 
 QRect ColumnButtonRect(int urlListPanelWidth, int vScrollBarWidth) {

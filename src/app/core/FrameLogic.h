@@ -151,6 +151,12 @@ TCommandStates CommandStates(const TFrameState& state);
 // The window's bounds from a slot when it is not maximised.
 QRect LayoutWindowBounds(const TViewLayout& slot);
 
+// The window's outer bounds on a first start, before any place was stored:
+// most of the work area (four fifths of its width, nine tenths of its
+// height), never smaller than least (what the menus and toolbars need) nor
+// larger than the work area, centred in it.
+QRect FirstStartWindowBounds(const QRect& workArea, const QSize& least);
+
 // The captions and pictures of the two layout commands ("Vertical ..." with
 // tag 1 and "Horizontal ..." with tag 0), which depend on the browser.
 struct TLayoutCommandTexts {
@@ -198,6 +204,12 @@ TViewLayoutGeometry ComputeViewLayout(int layout, bool browserShown, const TView
 // The details panel under the URL list: when higher than the URL list panel
 // less 25 pixels, half the URL list panel's height.
 int CorrectedDetailsHeight(int detailsHeight, int urlListPanelHeight);
+
+// The least height the open details panel keeps (a few lines of the pane),
+// however small the window gets; a stored height below it is read as it, and
+// none below it is ever stored.
+inline constexpr int DetailsMinimumHeight = 48;
+int UsableDetailsHeight(int storedHeight);
 
 // The small panel with the column button in the URL list's top right corner.
 QRect ColumnButtonRect(int urlListPanelWidth, int vScrollBarWidth);

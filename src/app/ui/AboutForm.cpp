@@ -3,16 +3,15 @@
 #include "app/core/MakerInfo.h"
 #include "base/TextFunctions.h"
 #include "app/ui/DialogResources.h"
+#include "app/ui/ExternalLinks.h"
 #include "app/ui/ModalRunner.h"
 
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,7 +39,7 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Orvelle - About"));
     setFont(VerdanaFont(8));
     setFixedSize(540, 420);
-    ShellOpen = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
+    ShellOpen = [](const QString& address) { OpenURLOutside(address); };
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 
 namespace {
@@ -161,6 +162,12 @@ void TAppTipForm::done(int result) {
 
 void TAppTipForm::reject() {
     done(brCancel);
+}
+
+void TAppTipForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the screen, not over the window that opened it.
+    if (!event->spontaneous()) CentreOnScreen(*this);
 }
 
 void ShowAppTips(QWidget* owner, bool& showAppTipsOnStartup) {

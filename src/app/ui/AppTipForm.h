@@ -43,6 +43,9 @@ public slots:
     void done(int result) override;
     void reject() override; // the close box: result 2, as "&Close"
 
+protected:
+    void showEvent(QShowEvent* event) override; // centred on the screen
+
 private:
     void PreviousButtonClick();
     void NextButtonClick();

@@ -164,6 +164,16 @@ public:
     void SetLayoutCommandTexts();
     // The panes' sizes right after the widgets were built.
     TLayoutCreationSizes MeasureCreationSizes();
+    // Where the window goes when it is not maximised (outer top left, client
+    // size): the current layout's stored place, brought back inside the work
+    // area of its screen; before any place was stored, fitted to the screen
+    // (and kept in the layout's slot from then on).
+    QRect PlacedWindowBounds();
+    // The least client size that shows the menus and every toolbar row
+    // unfolded.
+    QSize NeededWindowSize() const;
+    // Per layout: its place was stored, or taken from the window since.
+    std::array<bool, TAppSettings::ViewLayoutCount> LayoutBoundsKnown{};
 
     QWidget* MainPanel = nullptr;         // the window's client area
     TExSplitter* MainSplitterH = nullptr; // tab area left of the browser (layout 1)
@@ -421,6 +431,13 @@ public:
     void TBItem271Click();           // "Show URL tooltip"
     void TBItem280Click(int size);   // a thumbnail size of "Thumbnail Display..."
     void TBItem319Click(int tag);    // "Move the selected URL up" (0) / "down" (1)
+    // The column button at the header's top right, wherever the list is.
+    void PlaceColumnButton();
+    // A column is never narrower than its caption with the sort glyph; a
+    // column shown for the first time (still at its first width) gets the
+    // width its content needs.
+    int ColumnMinimumWidth(int column) const;
+    int FittedColumnWidth(int column) const;
     void ShowURLDetails(TNode* row); // a detail row stands for its bookmark; null empties the pane
     void ClearURLDetails();
     void rvJump(const QUrl& target);
@@ -893,6 +910,10 @@ private:
     void CreateTrayIcon();
 
     bool DeclinedSaveThisSession = false; // "Do &Not Save" during one log-off
+    // The start could not open the remembered bookmark file (refused, or not
+    // there): as long as the new tree built instead is shown unsaved, the
+    // remembered file stays the one to open next time.
+    bool KeepLastOpenFileName = false;
     bool UpdatingStatus = false;          // UpdateStatus is running
     TNode* UnreadableFolder = nullptr;    // its stored bookmarks could not be shown: keep them
 };

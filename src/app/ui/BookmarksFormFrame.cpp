@@ -142,6 +142,10 @@ void TBookmarksForm::CreateWidgets() {
     URLsPanel->addWidget(vdtView);
     URLsPanel->addWidget(RzPanelHome);
     PanelURLDetail = Pane(QStringLiteral("PanelURLDetail"), ExSplitter1);
+    // Open, the panel keeps room for a few lines however small the window
+    // gets: the list above it gives up its rows first, down to its header.
+    PanelURLDetail->setMinimumHeight(DetailsMinimumHeight);
+    URLsPanel->setMinimumHeight(24);
     ExSplitter1->addWidget(URLsPanel);
     ExSplitter1->addWidget(PanelURLDetail);
     ExSplitter1->setStretchFactor(0, 1);

@@ -33,10 +33,9 @@ void TBookmarksForm::ApplyFrameSettings() {
 
     // The window appears where its layout keeps it; the rest of the layout
     // is applied when it is first shown.
-    if (!testAttribute(Qt::WA_WState_Created)) {
-        const TViewLayout& slot = CurrentViewLayout();
-        const QRect bounds = LayoutWindowBounds(slot);
-        if (!slot.Maximized && bounds.width() > 0 && bounds.height() > 0) {
+    if (!testAttribute(Qt::WA_WState_Created) && !CurrentViewLayout().Maximized) {
+        const QRect bounds = PlacedWindowBounds();
+        if (bounds.width() > 0 && bounds.height() > 0) {
             resize(bounds.size());
             move(bounds.topLeft());
         }
@@ -51,7 +50,8 @@ void TBookmarksForm::ApplyPendingFrameSettings() {
     FrameSettingsPending = false;
     ExSplitter1->SetCollapsed(false);
     const int total = ExSplitter1->height() - ExSplitter1->handleWidth();
-    const int details = qBound(0, MemoHeight, qMax(0, total));
+    // A height stored by an older run from a squeezed window comes back usable.
+    const int details = qBound(0, UsableDetailsHeight(MemoHeight), qMax(0, total));
     ExSplitter1->setSizes({total - details, details});
     ExSplitter1->SetCollapsed(SplitterMShrunken);
 }
@@ -65,7 +65,8 @@ void TBookmarksForm::CaptureFrameSettings() {
         CaptureViewLayout();
         SplitterMShrunken = ExSplitter1->Collapsed();
         // A collapsed panel keeps the height it had, to have it back.
-        MemoHeight = SplitterMShrunken ? ExSplitter1->SavedSize() : PanelURLDetail->height();
+        MemoHeight =
+            UsableDetailsHeight(SplitterMShrunken ? ExSplitter1->SavedSize() : PanelURLDetail->height());
         MainToolbarVisible = !MainToolbar->isHidden();
         QuickLinksToolbarVisible = !QuickLinksToolbar->isHidden();
         BrowserToolbarVisible = !BrowserToolbar->isHidden();

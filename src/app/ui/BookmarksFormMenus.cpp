@@ -5,7 +5,7 @@
 
 #include "app/ui/BookmarksForm.h"
 
-#include "base/ExternalBrowsers.h"
+#include "app/ui/ExternalLinks.h"
 #include "app/core/FrameCommands.h"
 #include "app/core/MakerInfo.h"
 #include "app/ui/HelpMenu.h"
@@ -145,6 +145,9 @@ void TBookmarksForm::CreateMenus() {
     ViewMenu->addAction(stayOnTop);
     QAction* themes = submenuCommand(QString::fromLatin1(ChangeTheme), QStringLiteral("Change Theme to..."));
     connect(themes->menu(), &QMenu::aboutToShow, this, &TBookmarksForm::TBXSubmenuItem1Popup);
+    // Built once now as well: a submenu without items counts as a command
+    // without a handler, which would never be enabled to open.
+    TBXSubmenuItem1Popup();
     ViewMenu->addAction(themes);
     ViewMenu->addSeparator();
     QAction* browser = command(QString::fromLatin1(OpenCloseBrowser), QStringLiteral("Open Orvelle Browser"));
@@ -170,6 +173,9 @@ void TBookmarksForm::CreateMenus() {
     NavigatorMenu->addAction(command(QStringLiteral("Gotonextnonemptypage1"),
                                      QStringLiteral("Go To Next Non-Empty Folder"),
                                      QKeySequence(Qt::Key_F4)));
+    // "Go to next marker 1" .. "20", filled by the folder tree.
+    NavigatorMenu->addAction(
+        submenuCommand(QStringLiteral("GoToFolderMarker1"), QStringLiteral("Go To Folder Marker")));
 
     // "&URLs"
     URLsMenu = menuBar()->addMenu(QStringLiteral("&URLs"));
@@ -258,7 +264,7 @@ void TBookmarksForm::CreateMenus() {
             THelpMenuContext context;
             context.Owner = this;
             context.OpenURL = [this](const QString& address) { OpenURL(address); };
-            context.OpenURLExternal = [](const QString& address) { OpenURLExternal(address); };
+            context.OpenURLExternal = [](const QString& address) { OpenURLOutside(address); };
             HelpMenuItemClick(tag, context);
         });
         HelpMenu->addAction(item);
@@ -334,6 +340,13 @@ void TBookmarksForm::CreateToolbars() {
     NavigatorToolbar->setIconSize(QSize(16, 16));
     for (const char* name : {"TBItem49", "TBItem42", "TBItem41"})
         add(NavigatorToolbar, QString::fromLatin1(name));
+    // The drop-down of the markers in use, filled by the folder tree.
+    QAction* markers = Command(QStringLiteral("GoToFolderMarkers1"), QStringLiteral("Go to folder markers"));
+    if (!markers->menu()) markers->setMenu(new QMenu(markers->text(), this));
+    markers->setToolTip(markers->text());
+    NavigatorToolbar->addAction(markers);
+    if (auto* button = qobject_cast<QToolButton*>(NavigatorToolbar->widgetForAction(markers)))
+        button->setPopupMode(QToolButton::InstantPopup);
     // Filled with the quick links by the browser's tools.
     QuickLinksToolbar = toolbar(QStringLiteral("QuickLinksToolbar"), QStringLiteral("Quick Links Toolbar"));
 

@@ -10,6 +10,8 @@
 
 void TBookmarksForm::LoadSettings() {
     AppSettings::LoadSettings(TSettingsStore::Instance(), *this);
+    for (int layout = 0; layout < ViewLayoutCount; ++layout)
+        LayoutBoundsKnown[size_t(layout)] = AppSettings::LayoutBoundsStored(TSettingsStore::Instance(), layout);
     CurrentFileName = LastOpenFileName;
     // The external browsers are program-wide: whoever opens an address
     // outside the program uses them.
@@ -24,7 +26,9 @@ TResult<> TBookmarksForm::WriteSettings() {
     CaptureFrameSettings();
     CaptureURLListSettings();
     CaptureSearchSettings();
-    LastOpenFileName = CurrentFileName;
+    // An untitled tree shown in place of a file the start could not open
+    // does not make the program forget that file.
+    if (!(KeepLastOpenFileName && IsUntitled())) LastOpenFileName = CurrentFileName;
     return AppSettings::SaveSettings(TSettingsStore::Instance(), *this);
 }
 

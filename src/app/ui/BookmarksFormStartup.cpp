@@ -129,6 +129,7 @@ void TBookmarksForm::FormCreate() {
     if (!opened) {
         CurrentFileName = UntitledFileName();
         BuildNewTree();
+        KeepLastOpenFileName = true;
     }
     Modified = false;
 
@@ -243,9 +244,11 @@ void TBookmarksForm::WMOpenLastParams() {
         }
     }
     LogHandOver(text);
-    if (!text.isEmpty()) OpenURL(text);
     ForceForegroundWindow();
     UpdateRestoreCommands();
+    // Opened once the second start has its answer: what the opening has to
+    // say (an address nothing could open) must not hold that start up.
+    if (!text.isEmpty()) QTimer::singleShot(0, this, [this, text] { OpenURL(text); });
 }
 
 bool TBookmarksForm::ForceForegroundWindow() {

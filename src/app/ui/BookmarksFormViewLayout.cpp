@@ -8,18 +8,22 @@
 
 #include "app/core/FrameCommands.h"
 #include "controls/ExSplitter.h"
+#include "controls/core/WorkArea.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QLayout>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
+#include <QToolBar>
 #include <QWindow>
 
 namespace {
@@ -102,7 +106,7 @@ void TBookmarksForm::ApplyViewLayout() {
             setWindowState(windowState() | Qt::WindowMaximized);
         } else {
             if (isMaximized()) setWindowState(windowState() & ~Qt::WindowMaximized);
-            const QRect bounds = LayoutWindowBounds(slot);
+            const QRect bounds = PlacedWindowBounds();
             resize(bounds.size());
             // Top and Left are where the window's frame begins. A window
             // about to be shown does not know its frame yet: its platform
@@ -208,17 +212,58 @@ void TBookmarksForm::ApplyViewLayout() {
     }
 
     // The column button's place in the list's top right corner.
-    const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    RzPanelColButton->setGeometry(ColumnButtonRect(RzPanelURLs->width(), scrollBarWidth));
-    RzPanelColButton->setVisible(!RzPanelColButton->findChildren<QWidget*>().isEmpty());
-    RzPanelColButton->raise();
+    PlaceColumnButton();
 
     // The toolbars where this layout keeps them.
     if (const auto state = AppSettings::ReadToolbarsState(TSettingsStore::Instance(), layout))
         restoreState(*state);
 }
 
+QSize TBookmarksForm::NeededWindowSize() const {
+    int width = std::max(minimumWidth(), menuBar()->sizeHint().width());
+    const std::initializer_list<QToolBar*> rows[] = {
+        {MainToolbar, AppToolbar}, {NavigatorToolbar, QuickLinksToolbar}, {BrowserToolbar, WebPageToolbar}};
+    for (const auto& row : rows) {
+        int rowWidth = 0;
+        for (QToolBar* bar : row)
+            if (bar && !bar->isHidden()) rowWidth += bar->sizeHint().width();
+        width = std::max(width, rowWidth);
+    }
+    return {width, minimumHeight()};
+}
+
+QRect TBookmarksForm::PlacedWindowBounds() {
+    const int layout = qBound(0, CurrentViewIndex, ViewLayoutCount - 1);
+    const QRect stored = LayoutWindowBounds(CurrentViewLayout());
+    const bool known = LayoutBoundsKnown[size_t(layout)];
+    QScreen* screen = known ? QGuiApplication::screenAt(stored.center()) : nullptr;
+    if (!screen) screen = this->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return stored;
+    const QRect workArea = screen->availableGeometry();
+    // Stored places count from the frame's corner, sizes are the client's.
+    // A frame not known yet (the window manager gives it on the first show)
+    // is taken as a usual title bar and border.
+    QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (margins.isNull()) margins = QMargins(4, 30, 4, 4);
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QRect outer = known ? FitInWorkArea(QRect(stored.topLeft(), stored.size() + frame), workArea)
+                              : FirstStartWindowBounds(workArea, NeededWindowSize() + frame);
+    const QRect bounds(outer.topLeft(), outer.size() - frame);
+    if (!known) {
+        // The fitted place is the layout's own from now on, as a stored one.
+        TViewLayout& slot = CurrentViewLayout();
+        slot.Left = bounds.left();
+        slot.Top = bounds.top();
+        slot.Width = bounds.width();
+        slot.Height = bounds.height();
+        LayoutBoundsKnown[size_t(layout)] = true;
+    }
+    return bounds;
+}
+
 void TBookmarksForm::CaptureViewLayout() {
+    LayoutBoundsKnown[size_t(qBound(0, CurrentViewIndex, ViewLayoutCount - 1))] = true;
     TViewLayout& slot = CurrentViewLayout();
     slot.Maximized = isMaximized();
     // A maximised window keeps the bounds it is given back when restored.
@@ -253,6 +298,8 @@ void TBookmarksForm::ViewButtonClick(QAction* sender) {
     const int tag = sender->data().toInt();
     if (tag >= 0 && tag <= 2) CurrentViewIndex = tag;
     ApplyViewLayout();
+    // The pane places its picture by the layout.
+    ShowURLDetails(vdt.FocusedNode());
 }
 
 void TBookmarksForm::MainTabControlChange(int index) {

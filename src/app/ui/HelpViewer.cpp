@@ -1,6 +1,8 @@
 #include "HelpViewer.h"
 
-#include <QDesktopServices>
+#include "app/ui/ModalRunner.h"
+#include "app/ui/ExternalLinks.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -9,6 +11,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 QPointer<THelpViewer>& TheViewer() {
@@ -40,7 +43,11 @@ THelpViewer* THelpViewer::Existing() {
     return TheViewer();
 }
 
-THelpViewer::THelpViewer() : QWidget(nullptr, Qt::Window) {
+// A dialog-type window, so that the window manager is told whose window it
+// is, with the buttons of an ordinary window.
+THelpViewer::THelpViewer()
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("HelpViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Help open beside the main window must not keep the program running.
@@ -84,9 +91,37 @@ void THelpViewer::ShowTopic(const QString& topicAddress) {
         ShowMissing(HelpFolder, topic.PagePath);
     else
         ShowFile(file);
+    AttachTo(OwnerWindow(this));
     show();
     raise();
     activateWindow();
+}
+
+void THelpViewer::AttachTo(QWidget* owner) {
+    if (owner == OwnerWidget && (!owner || windowHandle())) return;
+    if (OwnerWidget) disconnect(OwnerWidget, &QObject::destroyed, this, nullptr);
+    OwnerWidget = owner;
+    // The window it was opened from may go first (a message box): it then
+    // belongs to the window that is left.
+    if (owner)
+        connect(owner, &QObject::destroyed, this, [this] {
+            OwnerWidget = nullptr;
+            if (isVisible()) AttachTo(OwnerWindow(this));
+        });
+    const bool shown = isVisible();
+    const QRect bounds = geometry();
+    Qt::WindowFlags flags = windowFlags() & ~Qt::WindowStaysOnTopHint;
+    if (owner && (owner->window()->windowFlags() & Qt::WindowStaysOnTopHint)) flags |= Qt::WindowStaysOnTopHint;
+    if (flags != windowFlags()) setWindowFlags(flags); // hides the window
+    winId();
+    if (owner) owner->window()->winId();
+    windowHandle()->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+    // The window manager hears of a new owner when the window is shown.
+    if (shown) {
+        hide();
+        setGeometry(bounds);
+        show();
+    }
 }
 
 void THelpViewer::ShowFile(const QString& filePath) {
@@ -120,7 +155,7 @@ void THelpViewer::LinkClicked(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
         scheme == QLatin1String("ftp") || scheme == QLatin1String("mailto")) {
-        QDesktopServices::openUrl(url);
+        OpenURLOutside(url.toString());
         return;
     }
     if (!scheme.isEmpty() && scheme != QLatin1String("file")) return;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -160,6 +161,8 @@ void TInputForm::showEvent(QShowEvent* event) {
     // Typing replaces the password the dialog was opened with.
     ValueEdit->selectAll();
     QDialog::showEvent(event);
+    // Centred on the screen, above the window that asked.
+    if (!event->spontaneous()) CentreOnScreen(*this);
 }
 
 void TInputForm::OkButtonClick() {

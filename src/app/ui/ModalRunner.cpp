@@ -1,15 +1,59 @@
 #include "ModalRunner.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMainWindow>
+#include <QScreen>
+#include <QWindow>
 
 namespace {
 TModalAnswerer& CurrentAnswerer() {
     static TModalAnswerer answerer;
     return answerer;
 }
+
+bool Usable(const QWidget* window, const QWidget* except) {
+    return window && window != except && window->isVisible() && !window->isMinimized() &&
+           !(window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip ||
+             window->windowType() == Qt::SplashScreen);
+}
 } // namespace
 
+QWidget* OwnerWindow(const QWidget* except) {
+    if (QWidget* modal = QApplication::activeModalWidget(); Usable(modal, except)) return modal;
+    if (QWidget* active = QApplication::activeWindow(); Usable(active, except)) return active->window();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(window) && Usable(window, except)) return window;
+    return nullptr;
+}
+
+void AttachToOwner(QWidget& window) {
+    QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : OwnerWindow(&window);
+    if (!owner) return;
+    Qt::WindowFlags flags = window.windowFlags();
+    if (owner->windowFlags() & Qt::WindowStaysOnTopHint) flags |= Qt::WindowStaysOnTopHint;
+    // A parent makes Qt tell the window manager whose window this is; the
+    // flags are given again because a new parent resets them.
+    if (!window.parentWidget())
+        window.setParent(owner, flags);
+    else if (flags != window.windowFlags())
+        window.setWindowFlags(flags);
+}
+
+void CentreOnScreen(QWidget& window) {
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    QScreen* screen = owner && owner->isVisible() ? owner->screen() : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = window.frameGeometry();
+    if (frame.isEmpty()) frame = QRect(QPoint(), window.size());
+    frame.moveCenter(area.center());
+    window.move(std::max(area.left(), frame.left()), std::max(area.top(), frame.top()));
+}
+
 int ExecModal(QDialog& dialog) {
+    AttachToOwner(dialog);
     // A copy: the answerer may install another one while it answers.
     const TModalAnswerer answerer = CurrentAnswerer();
     if (!answerer) return dialog.exec();

@@ -2,6 +2,7 @@
 
 #include "app/ui/DialogResources.h"
 #include "app/ui/HelpViewer.h"
+#include "app/ui/ModalRunner.h"
 #include "app/ui/WinColor.h"
 
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 
@@ -270,4 +272,9 @@ void TteDynaMess::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TteDynaMess::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) CentreOnScreen(*this);
 }

@@ -62,6 +62,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override; // centred on the screen
 
 private:
     void MMButton4Click();

@@ -5,6 +5,8 @@
 
 #include "app/ui/BookmarksForm.h"
 
+#include "app/ui/ExternalLinks.h"
+
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRunner.h"
 #include "base/ExternalBrowsers.h"
@@ -40,7 +42,8 @@ using namespace BrowserPages;
 void TBookmarksForm::OpenURL(const QString& address) {
     if (address.isEmpty()) return;
     if (!OrvelleBrowserShown) {
-        OpenURLExternal(address);
+        // A link that nothing could open is said so, never dropped.
+        OpenURLOutside(address);
         return;
     }
     if (AlwaysLaunchInNewPage) {

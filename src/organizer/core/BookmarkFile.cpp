@@ -3,6 +3,7 @@
 #include "URLEntryStream.h"
 #include "base/DeviceWriter.h"
 #include "base/FlagGuard.h"
+#include "platform/BulkMemory.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -268,6 +269,8 @@ TLoadResult ReadBookmarks(QIODevice& device, qint64 size, const TLoadOptions& op
     }
     const qint32 focusedID = qFromLittleEndian<qint32>(preamble + HeaderSize + PasswordFieldSize);
 
+    // The folders' bytes go into room made ready for all of them at once.
+    const TBulkMemory room(size);
     auto document = std::make_unique<TBookmarkDocument>();
     TFolderTree& tree = document->Folders;
     tree.BeginUpdate();

@@ -112,8 +112,12 @@ QString BuildHtml(const TURLData& row, const TOptions& options, const TFormatSet
         written = true;
     }
     if (options.ShowSiteTitle) {
+        // The title is the bookmark's name, and a click on it opens the
+        // bookmark: a title that is no address of its own goes to the
+        // bookmark's address, which is all the pane may open.
         const QString title = Field(row.SiteTitle);
-        AddRow(html, "#800000", QStringLiteral("Title:"), Link(title, title));
+        AddRow(html, "#800000", QStringLiteral("Title:"),
+               Link(IsLinkableAddress(title) ? title : Field(row.SiteURL), title));
         written = true;
     }
     if (options.ShowContactEMail) {

@@ -5,7 +5,8 @@
 // the page names "imgthumb".
 //
 // Titles and descriptions come from web pages, so every value and attribute
-// is escaped, and only web, FTP and e-mail addresses become links.
+// is escaped, and only web, FTP and e-mail addresses become links. The title
+// is a link to the bookmark's address unless it is an address itself.
 
 #include "base/FormatSettings.h"
 #include "organizer/core/BookmarkRecords.h"

@@ -85,6 +85,7 @@ bool TBookmarksForm::LoadBookmarkFile(const QString& fileName) {
         URLsPanel->setCurrentWidget(vdtView);
     }
     AddRecentFile(fileName);
+    KeepLastOpenFileName = false; // another file is open now
     return true;
 }
 
@@ -125,6 +126,7 @@ void TBookmarksForm::AddRecentFile(const QString& fileName) {
 }
 
 void TBookmarksForm::BuildNewTree() {
+    KeepLastOpenFileName = false; // a new document of the user's own
     vdt.Clear();
     UnreadableFolder = nullptr;
     BuildNewFolderTree(Document);

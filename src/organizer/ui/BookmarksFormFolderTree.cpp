@@ -35,18 +35,6 @@ QString HelpTopic(const char* page) {
 
 constexpr int IconsPerMenu = 20; // "Folder N" items before the next "more..."
 
-// Without the input focus the selected folder sits on a quiet face, so that
-// its own colours still read; with it, on the highlight of the look in use.
-void ShowTreeFocus(QTreeView* view, bool focused) {
-    QPalette palette = view->palette();
-    const QPalette look = QApplication::palette(view);
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        palette.setColor(group, QPalette::Highlight,
-                         focused ? look.color(group, QPalette::Highlight)
-                                 : look.color(group, QPalette::Button));
-    view->setPalette(palette);
-}
-
 // Keys of the tree: Delete deletes the focused folder when released (and
 // the key goes no further), Insert adds a folder; every key release and any
 // change of the input focus repaints the tree, whose focused folder is drawn
@@ -78,7 +66,9 @@ protected:
         }
         case QEvent::FocusIn:
         case QEvent::FocusOut:
-            ShowTreeFocus(Form->vstView, event->type() == QEvent::FocusIn);
+        case QEvent::ActivationChange:
+            // The focused folder is drawn by whether the tree has the input
+            // focus, which the window's activation decides as well.
             Form->vst.Repaint();
             break;
         default:
@@ -159,7 +149,6 @@ void TBookmarksForm::ConnectFolderTree() {
     // Renaming starts from "Rename folder" or a click on the focused folder.
     vstView->setEditTriggers(QAbstractItemView::SelectedClicked);
     vstView->installEventFilter(new TFolderTreeKeys(this));
-    ShowTreeFocus(vstView, vstView->hasFocus());
 
     // ---- commands
     const auto command = [this](const QString& name, const QString& caption, auto handler,
@@ -253,6 +242,9 @@ void TBookmarksForm::ConnectFolderTree() {
         connect(item, &QAction::changed, used, [used, item] { used->setEnabled(item->isEnabled()); });
     }
     connect(GoToFolderMarkersMenu, &QMenu::aboutToShow, this, &TBookmarksForm::UpdateMarkerMenus);
+    for (const char* name : {"GoToFolderMarker1", "GoToFolderMarkers1"})
+        if (QAction* markers = Command(QString::fromLatin1(name)); markers->icon().isNull())
+            markers->setIcon(MarkerPixmap(0));
 
     // The context menu words some commands its own way.
     const auto popupCopy = [this](QAction* item, const QString& caption, const QKeySequence& key = {}) {
@@ -312,8 +304,8 @@ QColor TBookmarksForm::vstPaintText(TNode* node, TTextType type) const {
     const TFolderData* data = vst.GetNodeData(node);
     const QPalette& palette = vstView->palette();
     if (!data) return palette.color(QPalette::Text);
-    const TFolderNameColor rule =
-        FolderNameColor(*data, node == vst.FocusedNode(), vstView->hasFocus(), node == LastDropTargetFolder);
+    const TFolderNameColor rule = FolderNameColor(*data, node == vst.FocusedNode(),
+                                                  TreeHasInputFocus(vstView), node == LastDropTargetFolder);
     // Highlighted text covers the count too, which would not read in navy.
     if (rule == TFolderNameColor::fcHighlightText) return palette.color(QPalette::HighlightedText);
     if (type == TTextType::ttStatic) return QColor(0, 0, 128);
@@ -601,6 +593,7 @@ void TBookmarksForm::Emptythispage1Click() {
             return;
     StoreFocusedFolderURLs();
     vdt.Clear();
+    ClearURLDetails(); // its bookmark is gone too
     {
         TFlagGuard bulk(BulkTreeUpdate);
         for (TNode* node = vst.GetFirst(); node; node = vst.GetNext(node))

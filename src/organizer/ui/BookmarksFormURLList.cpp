@@ -4,6 +4,9 @@
 
 #include "app/ui/BookmarksForm.h"
 
+#include "app/core/AppSettings.h"
+#include "base/DateFunctions.h"
+
 #include "organizer/core/URLListCells.h"
 #include "organizer/core/URLListRows.h"
 #include "organizer/ui/DetailsBrowser.h"
@@ -15,10 +18,12 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QToolButton>
 
 using namespace URLList;
@@ -41,6 +46,40 @@ QString ColumnCommandName(int column) {
 
 QString ThumbnailCommandName(int size) {
     return FamilyName("TBItem280", size);
+}
+
+// The column button keeps to the header's top right: it is placed again
+// whenever the list or its panel changes size.
+class TColumnButtonPlacer : public QObject {
+public:
+    explicit TColumnButtonPlacer(TBookmarksForm* form) : QObject(form), Form(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
+            Form->PlaceColumnButton();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TBookmarksForm* Form;
+};
+
+// A column fitted to its content looks at this many rows at most, and is
+// made no wider than this, unless its caption needs more.
+constexpr int RowsMeasured = 1000;
+constexpr int FittedWidthMost = 300;
+// Room a cell's text needs beside its width: the text's offset, the
+// grid line and a little air.
+constexpr int CellTextRoom = 8;
+
+bool IsDateColumn(int column) {
+    return column == ucLastVisit || column == ucDateAdded || column == ucLastCheck;
+}
+
+// "Hot" is at most 30 pixels wide and "Rtg %" at most 100.
+int ColumnMostWidth(int column) {
+    return column == ucHot ? 30 : column == ucRating ? 100 : QWIDGETSIZE_MAX;
 }
 
 } // namespace
@@ -99,10 +138,14 @@ void TBookmarksForm::BindURLRows(TURLTree& list, TNodeTreeModel* model, TURLList
     // put back after every click.
     connect(header, &QHeaderView::sectionClicked, this,
             [this, &list, view](int column) { URLRowsHeaderClick(list, view, column); });
-    connect(header, &QHeaderView::sectionResized, this, [header](int column, int, int size) {
-        // "Hot" is at most 30 pixels wide and "Rtg %" at most 100.
-        const int widest = column == ucHot ? 30 : column == ucRating ? 100 : -1;
-        if (widest > 0 && size > widest) header->resizeSection(column, widest);
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int oldSize, int size) {
+        // Never wider than the column may be ("Hot" 30, "Rtg %" 100), never
+        // narrower than its caption. A hidden column is 0 wide; one being
+        // shown (from 0) is sized by whatever shows it.
+        if (size <= 0 || oldSize <= 0 || header->isSectionHidden(column)) return;
+        const int bounded = std::clamp(size, std::min(ColumnMinimumWidth(column), ColumnMostWidth(column)),
+                                       ColumnMostWidth(column));
+        if (bounded != size) header->resizeSection(column, bounded);
     });
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this,
@@ -161,6 +204,9 @@ void TBookmarksForm::ConnectURLList() {
     RzPanelColButton->layout()->addWidget(ColButton);
     RzPanelColButton->show();
     RzPanelColButton->raise();
+    auto* placer = new TColumnButtonPlacer(this);
+    RzPanelURLs->installEventFilter(placer);
+    vdtView->installEventFilter(placer);
 
     QAction* urlHints = Command(QStringLiteral("TBItem271"), QStringLiteral("Show URL tooltip"));
     urlHints->setCheckable(true);
@@ -246,10 +292,19 @@ void TBookmarksForm::ConnectURLList() {
 void TBookmarksForm::ApplyURLListSettings() {
     // Columns: widths, order, visibility.
     QHeaderView* header = vdtView->header();
+    const auto firstWidths = AppSettings::DefaultURLListColumns();
     for (int column = 0; column < ColumnCount; ++column) {
         const TListColumnSetting& setting = URLListColumns[column];
-        if (setting.Width > 0) header->resizeSection(column, setting.Width);
         header->setSectionHidden(column, !setting.Visible);
+        int width = setting.Width;
+        // A shown column still at its first width is fitted to what it shows,
+        // and none is narrower than its caption. A hidden one keeps its width
+        // until it is shown (TBItem136Click).
+        if (setting.Visible) {
+            if (width == firstWidths[size_t(column)].Width) width = FittedColumnWidth(column);
+            width = std::max(width, std::min(ColumnMinimumWidth(column), ColumnMostWidth(column)));
+        }
+        if (width > 0) header->resizeSection(column, width);
     }
     for (int place = 0; place < ColumnCount; ++place)
         for (int column = 0; column < ColumnCount; ++column)
@@ -364,7 +419,13 @@ void TBookmarksForm::TBItem16Click() {
 void TBookmarksForm::TBItem136Click(int column) {
     QHeaderView* header = vdtView->header();
     if (column < 0 || column >= ColumnCount) return;
-    header->setSectionHidden(column, !header->isSectionHidden(column));
+    const bool show = header->isSectionHidden(column);
+    header->setSectionHidden(column, !show);
+    // Shown for the first time (still the sliver it starts as): as wide as
+    // its content; never narrower than its caption.
+    if (show && (header->sectionSize(column) == AppSettings::DefaultURLListColumns()[size_t(column)].Width ||
+                 header->sectionSize(column) < ColumnMinimumWidth(column)))
+        header->resizeSection(column, FittedColumnWidth(column));
     for (const TColumnMenuItem& item : ColumnMenuItems())
         Command(ColumnCommandName(item.Column))->setChecked(!header->isSectionHidden(item.Column));
     vdtListView->RelayoutRows();
@@ -393,4 +454,58 @@ void TBookmarksForm::TBItem319Click(int tag) {
     URLListRows::MoveFocusedRowBy(vdt, tag == 0 ? -1 : 1);
     vdt.ScrollIntoView(vdt.FocusedNode(), true);
     DocumentChanged();
+}
+
+void TBookmarksForm::PlaceColumnButton() {
+    if (!RzPanelColButton || !vdtView || !RzPanelURLs) return;
+    const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QPoint listTop = vdtView->mapTo(RzPanelURLs, QPoint(0, 0));
+    RzPanelColButton->setGeometry(ColumnButtonRect(vdtView->width(), scrollBarWidth).translated(listTop));
+    RzPanelColButton->setVisible(!RzPanelColButton->findChildren<QWidget*>().isEmpty());
+    RzPanelColButton->raise();
+}
+
+int TBookmarksForm::ColumnMinimumWidth(int column) const {
+    // Measured as the header measures a caption, with room for the sort
+    // glyph, whether the column is shown or not.
+    const QHeaderView* header = vdtView->header();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Horizontal;
+    option.section = column;
+    option.text = ColumnHeader(column);
+    QFont font = header->font();
+    font.setBold(true); // the widest the header ever draws it
+    option.fontMetrics = QFontMetrics(font);
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
+
+int TBookmarksForm::FittedColumnWidth(int column) const {
+    const int least = std::min(ColumnMinimumWidth(column), ColumnMostWidth(column));
+    const int first = AppSettings::DefaultURLListColumns()[size_t(column)].Width;
+    if (column == ucHot) return std::max(first, least);
+    TCellTextOptions options;
+    options.WantHiddenPasswords = WantHiddenPasswords;
+    options.DateStyle = DataFormatOfDataGrid;
+    const QFontMetrics plain(TURLListView::RowFont(false));
+    const QFontMetrics bold(TURLListView::RowFont(true));
+    int content = 0;
+    if (IsDateColumn(column)) {
+        // Dates are as wide as their style makes them, rows or none: a
+        // late date and time with wide digits stands for them all.
+        TURLData sample;
+        sample.DateVisited = sample.DateEntered = sample.DateChecked =
+            DateAndTimeToDateTime(QDate(2000, 12, 28), QTime(23, 58, 58));
+        content = plain.horizontalAdvance(CellText(sample, column, options));
+    }
+    int measured = 0;
+    for (TNode* row = vdt.GetFirstChild(nullptr); row && measured < RowsMeasured;
+         row = vdt.GetNextSibling(row), ++measured)
+        if (const TURLData* data = vdt.GetNodeData(row))
+            content = std::max(content, (RowIsBold(*data, WantHotasBold) ? bold : plain)
+                                            .horizontalAdvance(CellText(*data, column, options)));
+    if (content == 0) return std::max(first, least);
+    return std::clamp(content + CellTextRoom, least, std::max(least, std::min(FittedWidthMost,
+                                                                               ColumnMostWidth(column))));
 }

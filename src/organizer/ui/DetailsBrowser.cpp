@@ -2,6 +2,8 @@
 
 #include "organizer/core/URLDetailsHtml.h"
 
+#include <QPainter>
+#include <QScrollBar>
 #include <QTextDocument>
 
 TDetailsBrowser::TDetailsBrowser(QWidget* parent) : QTextBrowser(parent) {
@@ -24,11 +26,29 @@ TDetailsBrowser::TDetailsBrowser(QWidget* parent) : QTextBrowser(parent) {
     setPalette(colours);
 }
 
+namespace {
+
+// The page asks for a one-pixel border round the picture, which rich text
+// does not draw: the picture comes with it.
+QImage Framed(const QImage& picture) {
+    if (picture.isNull()) return picture;
+    QImage framed(picture.width() + 2, picture.height() + 2, QImage::Format_RGB32);
+    framed.fill(Qt::black);
+    QPainter painter(&framed);
+    painter.drawImage(1, 1, picture);
+    return framed;
+}
+
+} // namespace
+
 void TDetailsBrowser::ShowPage(const QString& html, const QImage& thumbnail) {
-    FThumbnail = thumbnail;
+    FThumbnail = Framed(thumbnail);
     // The document asks for the picture again on every new page.
     document()->clear();
     setHtml(html);
+    // Every page opens at its top left, whatever the last one showed.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 void TDetailsBrowser::ClearPage() {

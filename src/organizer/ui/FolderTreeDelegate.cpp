@@ -51,6 +51,10 @@ QPixmap MarkerPixmap(int index) {
     });
 }
 
+bool TreeHasInputFocus(const QWidget* view) {
+    return view && view->hasFocus() && view->isActiveWindow();
+}
+
 // Rows with pictures keep their content a little further off the edge.
 int TFolderTreeDelegate::ContentLeft(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const bool pictures = !index.data(FolderTreeRole::StateImage).value<QPixmap>().isNull() ||
@@ -77,6 +81,13 @@ void TFolderTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     opt.icon = QIcon();
     opt.features &= ~QStyleOptionViewItem::HasDecoration;
     const QWidget* widget = option.widget;
+    // The selection's face follows the input focus, decided once for the
+    // face and the name's colour (the model asks the same question).
+    const QPalette look = widget ? QApplication::palette(widget) : QApplication::palette();
+    const QColor face = TreeHasInputFocus(widget) ? look.color(QPalette::Active, QPalette::Highlight)
+                                                  : look.color(QPalette::Active, QPalette::Button);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        opt.palette.setColor(group, QPalette::Highlight, face);
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 

@@ -20,6 +20,12 @@ enum : int {
 QPixmap FolderIconPixmap(int index);
 QPixmap MarkerPixmap(int index);
 
+// The tree has the input focus: it is the focus widget of the active
+// window. Only then is the focused folder drawn on the highlight, in the
+// highlight's text colour; otherwise on a quiet face in its own colours, so
+// that it reads.
+bool TreeHasInputFocus(const QWidget* view);
+
 class TFolderTreeDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -423,7 +423,7 @@ void TUrlListTest::detailsPageHasItsPiecesInOrder() {
         "<HTML><HEAD></HEAD><BODY bgcolor=#FFFFFF leftmargin=5 topmargin=0 rightmargin=5 bottommargin=5>"
         "<table width=\"100%\" border=\"0\" cellspacing=\"2\" cellpadding=\"0\">" +
         label.arg("#800000", "URL:", "<a href=\"" + url + "\">" + url + "</a>") +
-        label.arg("#800000", "Title:", "Plain title") +
+        label.arg("#800000", "Title:", "<a href=\"" + url + "\">Plain title</a>") +
         label.arg("#800000", "E-mail:", "<a href=\"mailto:someone4@example.com\">someone4@example.com</a>") +
         label.arg("#800000", "Contact:", "Contact 4") + separator +
         label.arg("#FF0000", "User Name:", "user4") + label.arg("#FF0000", "Password:", "secret4") +
@@ -477,10 +477,16 @@ void TUrlListTest::detailsPageLinksOnlyOpenableAddresses() {
     QFETCH(bool, linked);
     TURLData row;
     row.SiteURL = url;
-    row.SiteTitle = url; // the title is a link only when it is an address too
+    row.SiteTitle = url; // a link of its own when it is an address, else to the bookmark's
     QCOMPARE(URLDetails::IsLinkableAddress(QString::fromLatin1(url)), linked);
-    const QString html = URLDetails::BuildHtml(row, URLDetails::TOptions(), TFormatSettings());
+    QString html = URLDetails::BuildHtml(row, URLDetails::TOptions(), TFormatSettings());
     QCOMPARE(html.count("<a href="), linked ? 2 : 0);
+    row.SiteTitle = "A page's title";
+    html = URLDetails::BuildHtml(row, URLDetails::TOptions(), TFormatSettings());
+    QCOMPARE(html.count("<a href="), linked ? 2 : 0);
+    if (linked)
+        QVERIFY(html.contains("<a href=\"" + URLDetails::EscapeHtml(QString::fromLatin1(url)) +
+                              "\">A page&#39;s title</a>"));
 }
 
 void TUrlListTest::detailsPageLineBreaks_data() {

@@ -155,7 +155,10 @@ void TestURLListWindow::columnsComeFromAndGoBackToTheSettings() {
     QCOMPARE(form.vdtModel->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
              Qt::AlignRight | Qt::AlignVCenter);
     QCOMPARE(header->sectionSize(3), 222);
-    QCOMPARE(header->sectionSize(1), 43);
+    // The first width of "Rtg %", 43, is narrower than its caption with the
+    // sort glyph: the caption's width is the least a column gets.
+    QCOMPARE(header->sectionSize(1), form.ColumnMinimumWidth(1));
+    QVERIFY(header->sectionSize(1) > 43);
     QCOMPARE(header->visualIndex(3), 0);
     QCOMPARE(header->visualIndex(0), 1);
     QVERIFY(!header->isSectionHidden(8));
@@ -322,7 +325,8 @@ void TestURLListWindow::detailsPaneLinksOpenTheirField() {
     BrowserDDEList() = QStringList{"-IExplore"};
     Focus(form, Row(form, 0));
     const QString html = form.rv->toHtml();
-    QCOMPARE(html.count("<a href="), 2); // the address and the e-mail; the title is no address
+    // The address, the title (which is no address: it goes to the bookmark's) and the e-mail.
+    QCOMPARE(html.count("<a href="), 3);
     form.rvJump(QUrl("https://site.example/a b"));
     form.rvJump(QUrl("mailto:someone@site.example"));
     form.rvJump(QUrl("javascript:alert(1)"));
@@ -342,7 +346,8 @@ void TestURLListWindow::detailsPaneRowsFollowTheMenu() {
     Focus(form, Row(form, 0));
     QVERIFY(form.rv->toPlainText().contains("URL:"));
     QVERIFY(form.rv->toPlainText().contains("******"));
-    QCOMPARE(form.rv->Thumbnail().size(), QSize(64, 48));
+    QCOMPARE(form.rv->Thumbnail().size(), QSize(66, 50)); // with its one-pixel frame
+    QCOMPARE(form.rv->Thumbnail().pixelColor(0, 0), QColor(Qt::black));
     QVERIFY(form.rv->toHtml().contains("imgthumb"));
 
     QAction* siteURL = form.FindCommand("TBItem315");
