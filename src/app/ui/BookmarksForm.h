@@ -504,6 +504,7 @@ public:
     void TBItem172Click();                    // "&Change bookmark text color to..."
     void TBItem173Click();                    // "Re&move custom bookmark color"
     void TBItem314Click(int tag);             // "Remove Image and Thumbnail..." (0), "Remove Full Image..." (1)
+    void TBItem277Click();                    // "Show Large Image Viewer"
     void TBItem270Click();                    // "Printer setup"
     void TBItem269Click(int tag);             // "Print list of bookmarks" (0), "Print selected bookmarks" (1)
     // Prints the list's rows (only the selected ones with selectedOnly) to

@@ -217,6 +217,8 @@ void TBookmarksForm::CreateMenus() {
     URLsMenu->addSeparator();
     URLsMenu->addAction(
         command(QStringLiteral("TBItem290"), QStringLiteral("Capture current browser image")));
+    URLsMenu->addAction(command(QStringLiteral("TBItem277"), QStringLiteral("Show Large Image Viewer"),
+                                QKeySequence(Qt::CTRL | Qt::Key_I), QStringLiteral("Show full image")));
     URLsMenu->addSeparator();
     URLsMenu->addAction(command(QStringLiteral("TBItem269"), QStringLiteral("Print list of bookmarks")));
     URLsMenu->addAction(command(QStringLiteral("TBItem269_1"), QStringLiteral("Print selected bookmarks")));

@@ -13,6 +13,7 @@
 #include "organizer/core/ListCommands.h"
 #include "organizer/core/URLListRows.h"
 #include "organizer/ui/HotIcons.h"
+#include "organizer/ui/ImageViewForm.h"
 #include "platform/NodeTreeModel.h"
 
 #include <QAction>
@@ -114,6 +115,7 @@ void TBookmarksForm::ConnectListCommands() {
                              [this] { TBItem270Click(); });
     QAction* printAll = command(QStringLiteral("TBItem269"), QString(), [this] { TBItem269Click(0); });
     QAction* printSelected = command(Family("TBItem269", 1), QString(), [this] { TBItem269Click(1); });
+    command(QStringLiteral("TBItem277"), QString(), [this] { TBItem277Click(); });
 
     // "Mark as Hot or Important": the command applies the icon its picture
     // shows; its menu offers icons 1 to 20.
@@ -342,6 +344,17 @@ void TBookmarksForm::TBItem314Click(int tag) {
 }
 
 // "Printer setup"
+void TBookmarksForm::TBItem277Click() {
+    // The focused row's page picture in the one viewer; a detail row stands
+    // for its bookmark, and a bookmark without a picture leaves it empty.
+    TNode* row = vdt.FocusedNode();
+    if (!row) return;
+    if (!vdt.IsTopLevel(row)) row = vdt.GetParent(row);
+    const TURLData* data = vdt.GetNodeData(row);
+    if (!data) return;
+    TImageViewForm::ShowPicture(data->PagePicture, this);
+}
+
 void TBookmarksForm::TBItem270Click() {
     if (!Printer) Printer = std::make_shared<QPrinter>();
     QPageSetupDialog dialog(Printer.get(), this);

@@ -133,7 +133,14 @@ void TQuickLinksWindowTest::ButtonOpensThroughOpenURL() {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Buttons(form).at(0)->click();
-    Buttons(form).at(1)->click();
+    {
+        // Only web and e-mail addresses leave the program; anything else is
+        // refused with a word.
+        TMessageAnswerer answerer;
+        answerer.Expect(mkError, "is not a web or e-mail address", brFirst);
+        Buttons(form).at(1)->click();
+        QCOMPARE(answerer.AskedBoxes().size(), 1);
+    }
     form.TBSubmenuItem35Click(7); // a tag past the list does nothing
     QCOMPARE(recorder->Opened, QStringList{"https://a.example/x"});
     SetExternalLauncher(nullptr);

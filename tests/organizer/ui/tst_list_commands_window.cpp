@@ -5,12 +5,14 @@
 #include "app/ui/BookmarksForm.h"
 #include "base/ExternalBrowsers.h"
 #include "organizer/ui/HotIcons.h"
+#include "organizer/ui/ImageViewForm.h"
 #include "platform/AnsiCodec.h"
 
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QColorDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -88,6 +90,7 @@ private slots:
     void launch();
     void printToPdf();
     void printFailureSaid();
+    void showPictureInViewer();
 };
 
 void TestListCommandsWindow::commands_data() {
@@ -354,4 +357,36 @@ void TestListCommandsWindow::printFailureSaid() {
 }
 
 QTEST_MAIN(TestListCommandsWindow)
+void TestListCommandsWindow::showPictureInViewer() {
+    TTestEnvironment environment;
+    TBookmarksForm form({});
+    FillFive(form);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "JPEG"));
+    Data(form, 2).PagePicture = jpeg;
+    Data(form, 3).PagePicture.clear();
+
+    // Nothing focused: no viewer.
+    form.vdt.SetFocusedNode(nullptr);
+    form.RunCommandHandler(QStringLiteral("TBItem277"));
+    QVERIFY(!TImageViewForm::Instance());
+
+    form.vdt.SetFocusedNode(Row(form, 2));
+    form.RunCommandHandler(QStringLiteral("TBItem277"));
+    QVERIFY(TImageViewForm::Instance());
+    QVERIFY(TImageViewForm::Instance()->HasPicture());
+    QCOMPARE(TImageViewForm::Instance()->View->Picture().size(), QSize(64, 48));
+
+    // A bookmark without a page picture leaves the viewer empty.
+    form.vdt.SetFocusedNode(Row(form, 3));
+    form.RunCommandHandler(QStringLiteral("TBItem277"));
+    QVERIFY(!TImageViewForm::Instance()->HasPicture());
+    QVERIFY(!form.Modified);
+    delete TImageViewForm::Instance();
+}
+
 #include "tst_list_commands_window.moc"
