@@ -1,7 +1,7 @@
 // The folder clipboard's reader on any bytes: a paste never crashes, adds the
 // whole subtree or leaves the tree exactly as it was, gives every pasted
-// folder an ID of its own, and what it pasted copies out to the same bytes'
-// worth of folders again.
+// folder an ID of its own, and a pasted folder copies out and pastes again
+// with everything under it.
 
 #include "organizer/core/FolderClipboard.h"
 #include "organizer/core/URLEntryStream.h"
@@ -38,14 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             abort();
         if (tree.GetNodeLevel(node) > FolderClipboard::MaxDepth + 1) abort();
     }
-    // What was pasted copies out and pastes again to as many folders.
+    // What was pasted copies out and pastes again whole. The folder tree
+    // selects one folder at a time, so the first pasted folder goes round
+    // with everything under it.
     if (*pasted > 0) {
+        TNode* first = tree.GetFirstChild(target);
+        int subtree = 0;
+        for (TNode* node = first; node && (node == first || tree.HasAsParent(node, first)); node = tree.GetNext(node))
+            ++subtree;
         tree.ClearSelection();
-        for (TNode* child = tree.GetFirstChild(target); child; child = tree.GetNextSibling(child))
-            tree.SetSelected(child, true);
+        tree.SetSelected(first, true);
         const QByteArray again = FolderClipboard::CopyFolders(document);
+        const int total = tree.TotalCount();
         const TResult<int> repasted = FolderClipboard::PasteFolders(document, again, tree.GetFirst());
-        if (!repasted || *repasted != *pasted) abort();
+        if (!repasted || tree.TotalCount() != total + subtree) abort();
     }
     return 0;
 }
