@@ -1,5 +1,6 @@
 #include "DupURLsForm.h"
 
+#include "organizer/ui/ToolListWidget.h"
 #include "browser/ui/WindowPlacementUi.h"
 
 #include <QHBoxLayout>
@@ -14,16 +15,7 @@ TDupURLsForm::TDupURLsForm(const TBookmarkDocument& document, int dateDisplaySty
     setWindowTitle(QString::fromLatin1(DupURLsCaption));
     resize(600, 400);
     auto* layout = new QVBoxLayout(this);
-    vstURLs = new QTreeWidget(this);
-    vstURLs->setObjectName(QStringLiteral("vstURLs"));
-    vstURLs->setRootIsDecorated(false);
-    vstURLs->setUniformRowHeights(true);
-    QStringList captions;
-    for (const char* caption : DupColumnCaptions)
-        captions << QString::fromLatin1(caption);
-    vstURLs->setHeaderLabels(captions);
-    for (int column = 0; column < DupColumnCount; ++column)
-        if (DupColumnWidths[column] > 0) vstURLs->header()->resizeSection(column, DupColumnWidths[column]);
+    vstURLs = MakeToolList(this, DupColumnCaptions, DupColumnWidths);
     layout->addWidget(vstURLs, 1);
     auto* buttons = new QHBoxLayout;
     MMButton3 = new QPushButton(QStringLiteral("?"), this);

@@ -1,5 +1,6 @@
 #include "LinkCheckForm.h"
 
+#include "organizer/ui/ToolListWidget.h"
 #include "browser/ui/WindowPlacementUi.h"
 
 #include <QHBoxLayout>
@@ -14,16 +15,7 @@ TLinkCheckForm::TLinkCheckForm(TURLTree& list, QWidget* parent) : QDialog(parent
     setWindowTitle(QString::fromLatin1(LinkCheck::Caption));
     resize(620, 400);
     auto* layout = new QVBoxLayout(this);
-    vstURLs = new QTreeWidget(this);
-    vstURLs->setObjectName(QStringLiteral("vstURLs"));
-    vstURLs->setRootIsDecorated(false);
-    vstURLs->setUniformRowHeights(true);
-    QStringList captions;
-    for (const char* caption : LinkCheckColumnCaptions)
-        captions << QString::fromLatin1(caption);
-    vstURLs->setHeaderLabels(captions);
-    for (int column = 0; column < LinkCheckColumnCount; ++column)
-        if (LinkCheckColumnWidths[column] > 0) vstURLs->header()->resizeSection(column, LinkCheckColumnWidths[column]);
+    vstURLs = MakeToolList(this, LinkCheckColumnCaptions, LinkCheckColumnWidths);
     layout->addWidget(vstURLs, 1);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
