@@ -453,7 +453,8 @@ TColor TRTFParser::ColorAt(int index, TColor automatic) const {
 int TRTFParser::TextStyle(const TCharProps& props, const QByteArray& link) {
     TFontInfo style;
     const auto font = Fonts.constFind(props.Font >= 0 ? props.Font : DefaultFont);
-    if (font != Fonts.cend()) style.FontName = font->Name;
+    // Text in no named font takes the document's first font.
+    style.FontName = font != Fonts.cend() ? font->Name : Doc.Styles.TextStyles.first().FontName;
     style.Size = qBound(1, (props.HalfPoints + 1) / 2, 400);
     style.Style = props.Style;
     style.StyleEx = props.StyleEx;

@@ -274,7 +274,9 @@ void TBookmarksForm::vstNotesFocusChanged(TNode* node) {
     TNoteContentReport report;
     {
         TBusyCursor busy;
-        report = LoadNoteContent(*data, document);
+        // An old note kept as RTF may name pictures by their addresses.
+        report = LoadNoteContent(*data, document,
+                                 [this](const QString& location) { return rveImportPicture(location); });
     }
     if (!report.Decompressed) {
         // The stored bytes stay; the empty editor never replaces them.
@@ -339,7 +341,8 @@ void TBookmarksForm::CommitNote(TNode* node) {
     TNoteData* data = vstNotes.GetNodeData(node);
     if (!data || !data->IsNote() || node != ShownNote || rve->isReadOnly()) return;
     TNoteTextDocument* shown = rve->Shown();
-    const bool changed = shown->IsModified();
+    // A note kept as RTF is stored as RVF from its first commit on.
+    const bool changed = shown->IsModified() || data->ContentFormat == ncfRtf;
     if (changed) shown->Commit();
 
     const QTextCursor cursor = rve->textCursor();
