@@ -305,7 +305,7 @@ void TBookmarksForm::vstNotesFocusChanged(TNode* node) {
     if (partial) {
         QString why = report.Error;
         if (why.isEmpty() && !report.Losses.isEmpty())
-            why = QStringLiteral("it holds %1, which this editor cannot keep").arg(report.Losses.join(u", "));
+            why = QStringLiteral("this editor cannot keep what it holds: %1").arg(report.Losses.join(u"; "));
         NotesInfoLine->setText(QStringLiteral("This note could not be read completely (%1). It is shown "
                                               "read-only, and its stored form is kept unchanged.")
                                    .arg(why));
