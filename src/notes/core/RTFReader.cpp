@@ -222,6 +222,7 @@ private:
     int Red = -1, Green = -1, Blue = -1;
     std::vector<TScope> Scopes;
     TPictureBuilder Picture;
+    QHash<QString, std::optional<TRVPicture>> Asked; // pictures by location, as they came
     bool Ignorable = false; // "\*" came: an unknown destination is passed over
     int SkipPending = 0;    // characters still to pass over after "\u"
     QByteArray PendingBytes;
@@ -583,7 +584,11 @@ void TRTFParser::EndInstruction() {
     } else if (kind == QLatin1String("INCLUDEPICTURE")) {
         const QString location = FirstArgument(words, {QStringLiteral("c")});
         if (location.isEmpty()) return;
-        std::optional<TRVPicture> picture = ImportPicture ? ImportPicture(location) : std::nullopt;
+        // Each location is asked for once: a fetch may take its time.
+        auto asked = Asked.find(location);
+        if (asked == Asked.end())
+            asked = Asked.insert(location, ImportPicture ? ImportPicture(location) : std::nullopt);
+        std::optional<TRVPicture> picture = *asked;
         if (picture) {
             AddPicture(std::move(*picture), 0, 0);
             scope.HasPicture = true;

@@ -223,12 +223,14 @@ void TestRTFReader::picturesByLocation() {
         "{\\rtf1 A{\\field{\\*\\fldinst INCLUDEPICTURE \"http://host/good.png\" \\\\* MERGEFORMAT \\\\d}"
         "{\\fldrslt{\\pict\\pngblip " + PngBytes(2, 2).toHex() + "}}}"
         "B{\\field{\\*\\fldinst INCLUDEPICTURE \"http://host/gone.png\"}{\\fldrslt}}"
-        "C{\\field{\\*\\fldinst INCLUDEPICTURE \"http://host/other.png\"}{\\fldrslt [picture]}}}";
+        "C{\\field{\\*\\fldinst INCLUDEPICTURE \"http://host/other.png\"}{\\fldrslt [picture]}}"
+        "D{\\field{\\*\\fldinst INCLUDEPICTURE \"http://host/good.png\"}{\\fldrslt}}}";
     TRTFReadReport report;
     const TCustomRVData document = Read(rtf, &report, import);
     QCOMPARE(asked, (QStringList{"http://host/good.png", "http://host/gone.png", "http://host/other.png"}));
-    // The fetched picture stands for the result's own copy.
-    QCOMPARE(Shape(document), QStringLiteral("A#BC[picture]"));
+    // The fetched picture stands for the result's own copy; a location named
+    // twice is asked for once.
+    QCOMPARE(Shape(document), QStringLiteral("A#BC[picture]D#"));
     QCOMPARE(static_cast<const TRVGraphicItemInfo&>(document.Item(1)).Picture->Size(), QSize(8, 8));
     // Only the picture that left nothing behind is reported lost.
     QCOMPARE(report.Losses,
@@ -236,7 +238,7 @@ void TestRTFReader::picturesByLocation() {
 
     // Without anyone to ask, the result is read.
     TRTFReadReport alone;
-    QCOMPARE(Shape(Read(rtf, &alone)), QStringLiteral("A#BC[picture]"));
+    QCOMPARE(Shape(Read(rtf, &alone)), QStringLiteral("A#BC[picture]D"));
 }
 
 void TestRTFReader::whatIsPassedOverIsReported_data() {
