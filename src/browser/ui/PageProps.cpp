@@ -3,6 +3,7 @@
 #include "app/ui/ModalRunner.h"
 #include "base/FileFunctions.h"
 #include "base/SettingsKeys.h"
+#include "browser/ui/DialogButtons.h"
 #include "browser/ui/WindowPlacementUi.h"
 #include "platform/SettingsStore.h"
 
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolBar>
@@ -239,8 +239,8 @@ TPageProps::TPageProps(QWidget* parent) : QWidget(parent, Qt::Window) {
         status->addWidget(panel);
     }
     status->addStretch();
-    CloseButton = new QPushButton(QStringLiteral("&Close"), this);
-    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    CloseButton = NewStatusBarButton(QStringLiteral("&Close"), this);
+    connect(CloseButton, &QAbstractButton::clicked, this, &QWidget::close);
     status->addWidget(CloseButton);
     layout->addLayout(status);
 
