@@ -39,6 +39,11 @@ void TBookmarksForm::TBItem539Click(int tag) {
             PagePropsWindow->OpenURL = [this](const QString& address) { OpenURL(address); };
             connect(PagePropsWindow, &QObject::destroyed, this, [this] { PagePropsWindow = nullptr; });
         }
+        // Above the main window while that stays on top, as its dialogs are:
+        // a window of the normal layer would open hidden behind it.
+        const bool onTop = windowFlags() & Qt::WindowStaysOnTopHint;
+        if (bool(PagePropsWindow->windowFlags() & Qt::WindowStaysOnTopHint) != onTop)
+            PagePropsWindow->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
         PagePropsWindow->setToolTipDuration(ShowHints ? -1 : 0);
         PagePropsWindow->LoadFromBrowser(*description);
         PagePropsWindow->ShowTab(tag);

@@ -181,9 +181,16 @@ void TWebBrowserToolsTest::PagePropertiesOfALocalPage() {
                                         {window.Url("/docs/"), "", "Docs"},
                                         {window.Url("/files/a.zip"), "zip", "Again"}}));
     QCOMPARE(props.vstDownloads->model()->rowCount(), 2); // the folder link has no file name
+    // Above the main window exactly while that stays on top, so it never
+    // opens hidden behind it.
+    const auto onTop = [](const QWidget& window) { return bool(window.windowFlags() & Qt::WindowStaysOnTopHint); };
+    QCOMPARE(onTop(props), onTop(form));
+    form.ApplyStayOnTop(!onTop(form));
     // Opening again on the "Source" tab refills and brings it forward.
     form.Command("ShowPageSource1")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(props.Tabs->currentIndex(), 0, 10000);
+    QCOMPARE(onTop(props), onTop(form));
+    QVERIFY(props.isVisible());
 }
 
 void TWebBrowserToolsTest::AddActivePageToQuickLinks() {
