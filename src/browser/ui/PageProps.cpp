@@ -172,6 +172,11 @@ TPageProps::TPageProps(QWidget* parent) : QWidget(parent, Qt::Window) {
     vstLinks->setHeaderLabels({"Number", "URL", "Type", "Text"});
     SetUpList(vstLinks);
     Tabs->addTab(vstLinks, QStringLiteral("Links"));
+    // Room for the addresses at first; the user's own widths are stored.
+    for (const auto& [list, widths] : {std::pair<QTreeWidget*, QList<int>>{vstImages, {55, 320, 60, 60, 80}},
+                                       {vstLinks, {55, 380, 60}}})
+        for (int i = 0; i < widths.size(); ++i)
+            list->setColumnWidth(i, widths[i]);
 
     auto* downloads = new QWidget(this);
     auto* downloadsLayout = new QVBoxLayout(downloads);
