@@ -2,7 +2,7 @@
 
 #include "app/ui/MessageBoxes.h"
 #include "base/SettingsKeys.h"
-#include "browser/ui/WindowPlacementUi.h"
+#include "app/ui/FormPlacement.h"
 #include "platform/AnsiCodec.h"
 #include "platform/SettingsStore.h"
 

@@ -3,7 +3,7 @@
 #include "app/ui/ModalRunner.h"
 #include "base/FileFunctions.h"
 #include "base/SettingsKeys.h"
-#include "browser/ui/WindowPlacementUi.h"
+#include "app/ui/FormPlacement.h"
 #include "platform/SettingsStore.h"
 
 #include <QAbstractTableModel>
