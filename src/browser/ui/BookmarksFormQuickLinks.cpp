@@ -12,7 +12,7 @@
 #include "browser/ui/QuickLinksPanel.h"
 #include "browser/ui/WebControl.h"
 #include "controls/core/DropData.h"
-#include "organizer/ui/NodeTreeDragModel.h"
+#include "controls/NodeTreeDragModel.h"
 #include "platform/AnsiCodec.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 #include "app/ui/HelpViewer.h"
 #include "app/ui/MessageBoxes.h"
 #include "base/SettingsKeys.h"
+#include "app/ui/FormPlacement.h"
 #include "browser/ui/DialogButtons.h"
-#include "browser/ui/WindowPlacementUi.h"
 #include "platform/AnsiCodec.h"
 #include "platform/SettingsStore.h"
 

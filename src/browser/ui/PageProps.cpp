@@ -3,8 +3,8 @@
 #include "app/ui/ModalRunner.h"
 #include "base/FileFunctions.h"
 #include "base/SettingsKeys.h"
+#include "app/ui/FormPlacement.h"
 #include "browser/ui/DialogButtons.h"
-#include "browser/ui/WindowPlacementUi.h"
 #include "platform/SettingsStore.h"
 
 #include <QAbstractTableModel>
