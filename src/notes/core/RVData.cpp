@@ -45,6 +45,12 @@ void TCustomRVData::InsertItem(int index, std::unique_ptr<TCustomRVItemInfo> ite
     Items.insert(Items.begin() + qBound(0, index, ItemCount()), std::move(item));
 }
 
+std::vector<std::unique_ptr<TCustomRVItemInfo>> TCustomRVData::TakeAllItems() {
+    std::vector<std::unique_ptr<TCustomRVItemInfo>> items;
+    items.swap(Items);
+    return items;
+}
+
 std::unique_ptr<TCustomRVItemInfo> TCustomRVData::TakeItem(int index) {
     auto item = std::move(Items[size_t(index)]);
     Items.erase(Items.begin() + index);

@@ -78,6 +78,9 @@ public:
     void AddItem(std::unique_ptr<TCustomRVItemInfo> item);
     void InsertItem(int index, std::unique_ptr<TCustomRVItemInfo> item);
     std::unique_ptr<TCustomRVItemInfo> TakeItem(int index);
+    // Every item, in order, taken out of the document (which is left without
+    // items; the style tables stay).
+    std::vector<std::unique_ptr<TCustomRVItemInfo>> TakeAllItems();
     // Removes every item and the end checkpoint; the style tables stay.
     void Clear();
 
