@@ -271,6 +271,7 @@ const TCustomRVData& TNoteTextDocument::Commit() {
     TCustomRVData out;
     out.Styles = Current.Styles;
     out.EndCheckpoint = Current.EndCheckpoint;
+    out.Records = Current.Records;
     out.RVFOptions = Current.RVFOptions;
     QSet<int> used; // keys whose checkpoint went out already
     const auto cloneOf = [&](int key) -> std::unique_ptr<TCustomRVItemInfo> {

@@ -61,6 +61,11 @@ void TestNoteTextDocument::roundTrip_data() {
     rich.RVFOptions.SaveBinary = false;
     QTest::newRow("every kind, text") << rich.SaveRVFToBytes() << false;
     QTest::newRow("table and control") << TableNote().SaveRVFToBytes() << true;
+    TCustomRVData records = RichNote();
+    records.Records.Layout = TRVLayoutInfo();
+    records.Records.Properties = QList<QByteArray>{"Title=Plans", "Author=Jo"};
+    records.Records.Background = TRVBackgroundRecord{0, 0, 0, {}, 3, 0x00FF00, {}, {}};
+    QTest::newRow("layout, properties and background") << records.SaveRVFToBytes() << true;
     TCustomRVData empty;
     ResetNotesStyles(empty.Styles);
     empty.AddText(QString(), 0, 0);
