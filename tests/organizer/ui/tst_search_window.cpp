@@ -115,7 +115,8 @@ void ChooseSearchFolder(TShownForm& shown, const QByteArray& name, qint32 presel
     bool asked = false;
     shown.Unexpected.AnswerWith<TChooseNodeForm>([&](TChooseNodeForm& chooser) {
         asked = true;
-        QCOMPARE(chooser.ChosenFolderID, preselected);
+        // Shown, the chooser holds the preselected folder (-99: none).
+        QCOMPARE(chooser.ChosenFolderID, preselected > 0 ? preselected : -99);
         if (name.isEmpty()) {
             chooser.MMButton9Click();
             return;
