@@ -51,8 +51,8 @@ public:
         auto* bar = new QProgressBar(&Form);
         bar->setObjectName(QStringLiteral("ImportProgressBar"));
         bar->setRange(0, 2 * StageSteps);
-        bar->setFormat(QStringLiteral("Importing bookmarks %p%"));
-        bar->setMaximumWidth(260);
+        bar->setFormat(QStringLiteral("Importing bookmarks: %p%"));
+        bar->setMinimumWidth(bar->fontMetrics().horizontalAdvance(QStringLiteral("Importing bookmarks: 100%")) + 40);
         Form.statusBar()->addWidget(bar);
         bar->show();
         Form.ImportProgressBar = bar;
