@@ -620,7 +620,14 @@ int TUnixDates::OffsetAt(qint64 seconds) {
     // the zone's changes around it bound the stretch the answer holds for.
     const int offset = QDateTime::fromSecsSinceEpoch(seconds).offsetFromUtc();
     TSpan span{seconds, seconds + 1, offset};
-    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    // The zone as it is now (the user may have changed it since the last
+    // import); a zone that disagrees with the local time caches nothing.
+    thread_local QTimeZone zone;
+    thread_local QByteArray zoneId;
+    if (const QByteArray id = QTimeZone::systemTimeZoneId(); id != zoneId || !zone.isValid()) {
+        zone = QTimeZone::systemTimeZone();
+        zoneId = id;
+    }
     if (zone.isValid() && zone.hasTransitions() &&
         zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)) == offset) {
         const QTimeZone::OffsetData before =
