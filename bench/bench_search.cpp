@@ -201,7 +201,9 @@ void BM_QuickSearch_vsDecodedContains(benchmark::State& state) {
 void BM_SearchTab_vsDecodedContains(benchmark::State& state) {
     const TBookmarkDocument& doc = Document();
     TSearchOptions options;
-    options.Query = "nowhere-to-be-found";
+    // A phrase that could be found (a phrase holding "-" never is, and is
+    // answered without reading a field).
+    options.Query = "nowhere found";
     Measure(state, [&] { benchmark::DoNotOptimize(SearchBookmarks(doc, options).Hits.size()); }, DecodedBaselineNs);
 }
 

@@ -589,6 +589,11 @@ public:
     QString ChooseImportSource(Imports::TImportSource source);
     // What could not come whole, for the closing message; empty when all did.
     static QString ImportReport(const Imports::TImportCounts& counts, const Imports::TOutlineImportResult& imported);
+    // While an import runs: its progress in the status bar (reading the
+    // source, then building the folders), the window painting every
+    // ImportPaintIntervalMs; input, the timed save and closing wait for it.
+    QProgressBar* ImportProgressBar = nullptr;
+    int ImportPaintIntervalMs = 100;
 
     // ---- link checker, duplicates, publishing (organizer/ui/BookmarksFormTools.cpp)
     void ConnectOrganizerTools();

@@ -166,3 +166,13 @@ QByteArrayView StoredSiteURL(const char* in) {
 QByteArrayView StoredSiteTitle(const char* in) {
     return QByteArrayView(in + U::SiteTitle + 1, std::min<int>(quint8(in[U::SiteTitle]), SiteTextCapacity));
 }
+
+QByteArrayView StoredURLText(const char* in, TStoredURLText text) {
+    static constexpr std::array<std::pair<int, int>, 5> fields = {{{U::EMail, EMailCapacity},
+                                                                   {U::ContactName, ShortTextCapacity},
+                                                                   {U::Username, ShortTextCapacity},
+                                                                   {U::Username2, ShortTextCapacity},
+                                                                   {U::Password, ShortTextCapacity}}};
+    const auto [offset, capacity] = fields[size_t(text)];
+    return QByteArrayView(in + offset + 1, std::min<int>(quint8(in[offset]), capacity));
+}

@@ -87,3 +87,6 @@ void DecodeURLRecord(const char* in, TURLData& row);
 // The stored address and title of a record, read in place.
 QByteArrayView StoredSiteURL(const char* in);
 QByteArrayView StoredSiteTitle(const char* in);
+// The other texts of a record, read in place.
+enum TStoredURLText { sutEMail, sutContactName, sutUsername, sutUsername2, sutPassword };
+QByteArrayView StoredURLText(const char* in, TStoredURLText text);

@@ -86,10 +86,12 @@ public:
         : Query(TrimSearchText(query)), CaseSensitive(caseSensitive), Mode(mode) {
         if (Mode != smmExactPhrase) SplitByChar(Query, ' ', QueryPieces);
         Found.resize(QueryPieces.size());
+        PlanQuickTest();
     }
 
-    int Match(const QByteArray& fieldText) {
-        if (Query.isEmpty() || fieldText.isEmpty()) return 0;
+    int Match(QByteArrayView fieldText) {
+        if (Query.isEmpty() || fieldText.isEmpty() || Never) return 0;
+        if (!MayMatch(fieldText)) return 0;
         Normalize(fieldText);
         if (Text.isEmpty()) return 0;
         if (Mode == smmExactPhrase) {
@@ -120,7 +122,48 @@ public:
     }
 
 private:
-    void Normalize(const QByteArray& source) {
+    static bool WordsOnly(QByteArrayView text) {
+        return std::all_of(text.begin(), text.end(), IsWordByte);
+    }
+
+    // The normalised text holds only letters, digits and blanks, and its
+    // words are the raw text's runs of letters and digits unless an
+    // apostrophe (removed) joins two. So, before a field is normalised, a
+    // query that cannot match at all is known once, and a field without an
+    // apostrophe that lacks the query's words is passed over at once.
+    void PlanQuickTest() {
+        if (Mode == smmExactPhrase) {
+            for (char c : Query)
+                Never = Never || (c != ' ' && !IsWordByte(c));
+            // The longest run of the phrase stands for it.
+            for (const QByteArray& run : Query.split(' '))
+                if (run.size() > (Needles.isEmpty() ? 0 : Needles.first().size())) Needles = {run};
+            return;
+        }
+        for (const QByteArray& piece : QueryPieces) {
+            // A piece with anything but letters and digits equals no word
+            // (an empty one included).
+            const bool live = !piece.isEmpty() && WordsOnly(piece);
+            if (live) Needles.append(piece);
+            if (!live && Mode == smmAllWords) Never = true;
+        }
+        if (Needles.isEmpty()) Never = true;
+    }
+
+    bool Contains(QByteArrayView text, const QByteArray& needle) const {
+        return (CaseSensitive ? FindBytes(text.data(), needle.constData(), text.size(), needle.size())
+                              : FindBytesNoCase(text.data(), needle.constData(), text.size(), needle.size())) !=
+               nullptr;
+    }
+
+    bool MayMatch(QByteArrayView text) const {
+        if (Needles.isEmpty() || text.contains('\'')) return true;
+        if (Mode == smmAnyWords)
+            return std::any_of(Needles.begin(), Needles.end(), [&](const QByteArray& n) { return Contains(text, n); });
+        return std::all_of(Needles.begin(), Needles.end(), [&](const QByteArray& n) { return Contains(text, n); });
+    }
+
+    void Normalize(QByteArrayView source) {
         Text.resize(source.size());
         char* out = Text.data();
         qsizetype n = 0;
@@ -144,11 +187,37 @@ private:
     const bool CaseSensitive;
     const TSearchMatchMode Mode;
     QList<QByteArray> QueryPieces;
+    QList<QByteArray> Needles; // words a field must hold (any one of them for smmAnyWords)
+    bool Never = false;        // the query matches no text at all
     std::vector<bool> Found;
     QByteArray Text;
 };
 
 } // namespace
+
+// A field of a stored entry, read in place.
+static QByteArrayView StoredSearchField(const char* record, QByteArrayView description, int field) {
+    switch (field) {
+    case sfURL:
+        return StoredSiteURL(record);
+    case sfTitle:
+        return StoredSiteTitle(record);
+    case sfComments:
+        return description;
+    case sfEMail:
+        return StoredURLText(record, sutEMail);
+    case sfContact:
+        return StoredURLText(record, sutContactName);
+    case sfUsername:
+        return StoredURLText(record, sutUsername);
+    case sfPassword:
+        return StoredURLText(record, sutPassword);
+    case sfReference:
+        return StoredURLText(record, sutUsername2);
+    default:
+        return {};
+    }
+}
 
 int MatchSearchText(const QByteArray& query, const QByteArray& fieldText, bool caseSensitive,
                     TSearchMatchMode mode) {
@@ -180,29 +249,32 @@ TSearchOutcome SearchBookmarks(const TBookmarkDocument& document, const TSearchO
         if (node != start && startLevel >= 0 && tree.GetNodeLevel(node) <= startLevel) break;
         const TFolderData* folder = document.Folder(node);
         if (!folder || folder->Entries.isEmpty()) continue;
+        // Each entry is tested where it lies; only a match is copied out.
         URLEntryStream::TReader reader(folder->Entries);
-        TURLData row;
-        int entry = 0;
-        while (reader.Next(row)) {
+        const char* record = nullptr;
+        QByteArrayView description;
+        std::array<QByteArrayView, 3> blocks;
+        for (int entry = 0; reader.NextInPlace(record, description, blocks); ++entry) {
             bool match = false, inComments = false;
             for (int field = 0; field < SearchFieldCount; ++field) {
                 if (!options.Fields[field]) continue;
-                if (matcher.Match(SearchFieldText(row, field)) > 0) {
+                if (matcher.Match(StoredSearchField(record, description, field)) > 0) {
                     match = true;
                     if (field == sfComments) inComments = true;
                 }
             }
-            if (match) {
-                TSearchHit hit;
-                hit.Row = std::move(row);
-                hit.Folder = node;
-                hit.FolderID = folder->FolderID;
-                hit.Entry = entry;
-                hit.MatchedInComments = inComments;
-                outcome.Hits.push_back(std::move(hit));
-            }
-            row = TURLData();
-            ++entry;
+            if (!match) continue;
+            TSearchHit hit;
+            DecodeURLRecord(record, hit.Row);
+            hit.Row.SiteComments = description.toByteArray();
+            hit.Row.Thumbnail = blocks[0].toByteArray();
+            hit.Row.PagePicture = blocks[1].toByteArray();
+            hit.Row.SpareBlock = blocks[2].toByteArray();
+            hit.Folder = node;
+            hit.FolderID = folder->FolderID;
+            hit.Entry = entry;
+            hit.MatchedInComments = inComments;
+            outcome.Hits.push_back(std::move(hit));
         }
         if (reader.HasFailed())
             outcome.Damaged << QStringLiteral("Folder \"%1\": %2")

@@ -12,9 +12,12 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <QStringDecoder>
+#include <QTimeZone>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace Imports {
 
@@ -22,6 +25,10 @@ namespace {
 
 const char kNetscapeHeader[] = "<!DOCTYPE NETSCAPE-Bookmark-file-1>";
 const char kOperaHeader[] = "Opera Hotlist version 2.0";
+
+char AsciiLowerChar(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 // Lower-case ASCII copy, for the searches that ignore case.
 QByteArray AsciiLower(QByteArray text) {
@@ -56,12 +63,51 @@ TDeclared DeclaredCharset(const QByteArray& source, const char* keyword) {
 
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
 
-// Invalid sequences decode to U+FFFD; a source holding that character
-// itself (EF BF BD) is checked the long way.
-bool IsValidUtf8(const QByteArray& bytes) {
-    const QString text = QString::fromUtf8(bytes);
-    if (!text.contains(QChar(QChar::ReplacementCharacter))) return true;
-    return text.toUtf8() == bytes;
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF
+// (what QString::fromUtf8 takes without a replacement character). Runs of
+// ASCII are stepped over eight bytes at a time.
+bool IsValidUtf8(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const uchar c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p < length) return false;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        p += length;
+    }
+    return true;
 }
 
 QString Decode(const QByteArray& bytes, bool utf8) {
@@ -91,30 +137,56 @@ QByteArray OutlineAddress(const QString& address) {
     return bytes;
 }
 
-QByteArray OutlineDate(double date) {
-    return date > 0 ? QByteArray::number(date, 'f', 8) : QByteArray("0");
+// A date as the outline carries it: fixed with eight decimals, "0" for none.
+void AppendOutlineDate(QByteArray& out, double date) {
+    if (!(date > 0)) {
+        out.append('0');
+        return;
+    }
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, date, std::chars_format::fixed, 8);
+    out.append(buffer, written.ptr - buffer);
+}
+
+bool ContainsNoCaseAscii(QByteArrayView text, QByteArrayView lowerFind) {
+    const qsizetype n = lowerFind.size();
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        qsizetype j = 0;
+        while (j < n && AsciiLowerChar(text[i + j]) == lowerFind[j])
+            ++j;
+        if (j == n) return true;
+    }
+    return false;
 }
 
 // Builds the outline text line by line.
 class TOutlineWriter {
 public:
     explicit TOutlineWriter(const QByteArray& topFolder) { Line(0, topFolder); }
-    void Folder(int depth, const QByteArray& name) {
+    void Folder(int depth, QByteArrayView name) {
         Line(depth, name);
         ++Folders;
     }
     // An address the outline would not read back as a bookmark (it holds
     // neither "://" nor "www.") is left out and counted: it would turn into a
     // folder and take the entries after it.
-    void Bookmark(int depth, const QByteArray& url, const QByteArray& title, double added = 0,
+    void Bookmark(int depth, QByteArrayView url, QByteArrayView title, double added = 0,
                   double visited = 0) {
-        if (url.isEmpty() || !(url.contains("://") || AsciiLower(url).contains("www."))) {
+        if (url.isEmpty() || !(url.contains("://") || ContainsNoCaseAscii(url, "www."))) {
             ++Counts.Skipped;
             return;
         }
-        QByteArray text = url + " | " + title;
-        if (added > 0 || visited > 0) text += '\t' + OutlineDate(added) + ';' + OutlineDate(visited);
-        Line(depth, text);
+        Tabs(depth);
+        Text.append(url);
+        Text.append(" | ");
+        Text.append(title);
+        if (added > 0 || visited > 0) {
+            Text.append('\t');
+            AppendOutlineDate(Text, added);
+            Text.append(';');
+            AppendOutlineDate(Text, visited);
+        }
+        Text.append("\r\n");
         ++Bookmarks;
     }
     QByteArray Text;
@@ -123,12 +195,15 @@ public:
     TImportCounts Counts;
 
 private:
-    void Line(int depth, const QByteArray& text) {
+    void Tabs(int depth) {
         // A depth below 0 writes no TABs; the cap keeps the outline within a
         // bound of the source's size however deep a damaged file nests, and
         // every line kept at it is counted.
         if (depth > MaxOutlineDepth) ++Counts.Flattened;
-        Text.append(QByteArray(std::clamp(depth, 0, MaxOutlineDepth), '\t'));
+        Text.append(std::clamp(depth, 0, MaxOutlineDepth), '\t');
+    }
+    void Line(int depth, QByteArrayView text) {
+        Tabs(depth);
         Text.append(text);
         Text.append("\r\n");
     }
@@ -150,8 +225,7 @@ const TEntity kEntities[] = {
 #include "ImportEntities.inc"
 };
 
-QChar EntityChar(const QString& name, bool* found) {
-    const QByteArray key = name.toLatin1();
+QChar EntityChar(const QByteArray& key, bool* found) {
     const auto* end = std::end(kEntities);
     const auto* hit =
         std::lower_bound(std::begin(kEntities), end, key, [](const TEntity& e, const QByteArray& k) {
@@ -162,33 +236,34 @@ QChar EntityChar(const QString& name, bool* found) {
 }
 
 // The start and end of the tag at pos ('<'), honouring quoted values.
-qsizetype TagEnd(const QByteArray& line, qsizetype pos) {
-    char quote = 0;
-    for (qsizetype i = pos + 1; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            // Only a quote that opens an attribute value counts; a stray one
-            // inside a name would otherwise swallow the rest of the line.
-            qsizetype j = i - 1;
-            while (j > pos && (line[j] == ' ' || line[j] == '\t'))
-                --j;
-            if (line[j] == '=') quote = c;
-        } else if (c == '>') {
-            return i;
-        }
+qsizetype TagEnd(QByteArrayView line, qsizetype pos) {
+    const char* data = line.data();
+    const qsizetype n = line.size();
+    for (qsizetype i = pos + 1; i < n; ++i) {
+        const char c = data[i];
+        if (c == '>') return i;
+        if (c != '"' && c != '\'') continue;
+        // Only a quote that opens an attribute value counts; a stray one
+        // inside a name would otherwise swallow the rest of the line.
+        qsizetype j = i - 1;
+        while (j > pos && (data[j] == ' ' || data[j] == '\t'))
+            --j;
+        if (data[j] != '=') continue;
+        // A value (a site icon can be kilobytes long) runs to its own quote.
+        const void* close = std::memchr(data + i + 1, c, size_t(n - i - 1));
+        if (!close) return n;
+        i = static_cast<const char*>(close) - data;
     }
-    return line.size();
+    return n;
 }
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-// The value of the first attribute named wanted (small letters) in the
-// tag's inside text.
-bool FindAttribute(const QByteArray& tag, const char* wanted, QByteArray& value) {
+// Calls take(name, value) for each attribute of the tag's inside text, in
+// order, until it returns false.
+template <class TTake> void ForEachAttribute(QByteArrayView tag, TTake&& take) {
     qsizetype i = 0;
     const qsizetype n = tag.size();
     // The tag's name.
@@ -200,10 +275,10 @@ bool FindAttribute(const QByteArray& tag, const char* wanted, QByteArray& value)
         const qsizetype nameStart = i;
         while (i < n && !IsSpace(tag[i]) && tag[i] != '=')
             ++i;
-        const QByteArray name = tag.mid(nameStart, i - nameStart);
+        const QByteArrayView name = tag.sliced(nameStart, i - nameStart);
         while (i < n && IsSpace(tag[i]))
             ++i;
-        QByteArray attrValue;
+        QByteArrayView attrValue;
         if (i < n && tag[i] == '=') {
             ++i;
             while (i < n && IsSpace(tag[i]))
@@ -211,24 +286,33 @@ bool FindAttribute(const QByteArray& tag, const char* wanted, QByteArray& value)
             if (i < n && (tag[i] == '"' || tag[i] == '\'')) {
                 const char quote = tag[i++];
                 const qsizetype start = i;
-                while (i < n && tag[i] != quote)
-                    ++i;
-                attrValue = tag.mid(start, i - start);
+                const void* close = std::memchr(tag.data() + i, quote, size_t(n - i));
+                i = close ? static_cast<const char*>(close) - tag.data() : n;
+                attrValue = tag.sliced(start, i - start);
                 if (i < n) ++i;
             } else {
                 const qsizetype start = i;
                 while (i < n && !IsSpace(tag[i]))
                     ++i;
-                attrValue = tag.mid(start, i - start);
+                attrValue = tag.sliced(start, i - start);
             }
         }
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
-            value = attrValue;
-            return true;
-        }
+        if (!take(name, attrValue)) return;
         if (name.isEmpty() && i < n && tag[i] != '=') ++i; // never stall
     }
-    return false;
+}
+
+// The value of the first attribute named wanted (small letters) in the
+// tag's inside text.
+bool FindAttribute(QByteArrayView tag, const char* wanted, QByteArrayView& value) {
+    bool found = false;
+    ForEachAttribute(tag, [&](QByteArrayView name, QByteArrayView attrValue) {
+        if (name.compare(wanted, Qt::CaseInsensitive) != 0) return true;
+        value = attrValue;
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 TConvertResult Fail(TConvertStatus status, const QString& message = QString()) {
@@ -425,7 +509,7 @@ QString DecodeHtmlEntities(const QString& text) {
             result.append(QLatin1Char(' '));
             decoded = true;
         } else {
-            const QChar ch = EntityChar(name, &decoded);
+            const QChar ch = EntityChar(name.toLatin1(), &decoded);
             if (decoded) result.append(ch);
         }
         if (decoded) {
@@ -451,10 +535,11 @@ THtmlLine ParseHtmlLine(const QByteArray& line, bool utf8) {
         text.append(line.mid(i, open - i));
         const qsizetype close = TagEnd(line, open);
         if (!result.HasHref) {
-            QByteArray href;
-            if (FindAttribute(line.mid(open + 1, close - open - 1), "href", href)) {
+            QByteArrayView href;
+            if (FindAttribute(QByteArrayView(line).sliced(open + 1, std::min(close, line.size()) - open - 1), "href",
+                              href)) {
                 result.HasHref = true;
-                result.Href = DecodeHtmlEntities(Decode(href, utf8));
+                result.Href = DecodeHtmlEntities(Decode(href.toByteArray(), utf8));
             }
         }
         i = close + 1;
@@ -495,26 +580,76 @@ QByteArray StoredAddress(const QString& address) {
     return out;
 }
 
-double UnixTimeToDate(qint64 seconds) {
-    // Some browsers write micro- or milliseconds: brought back to seconds.
+namespace {
+
+// Some browsers write micro- or milliseconds: brought back to seconds.
+qint64 SourceSeconds(qint64 seconds) {
     while (seconds > 100000000000LL)
         seconds /= 1000;
+    return seconds;
+}
+
+constexpr qint64 SecondsPerDay = 86400;
+constexpr qint64 UnixEpochDay = 25569; // 1970-01-01 as a stored day
+
+} // namespace
+
+double UnixTimeToDate(qint64 seconds) {
+    seconds = SourceSeconds(seconds);
     if (seconds <= 0) return 0;
     return QDateTimeToDateTime(QDateTime::fromSecsSinceEpoch(seconds));
 }
 
-namespace {
-
-double AttributeDate(const QByteArray& tag, const char* name) {
-    QByteArray value;
-    if (!FindAttribute(tag, name, value)) return 0;
-    bool ok = false;
-    const qint64 seconds = value.trimmed().toLongLong(&ok);
-    return ok ? UnixTimeToDate(seconds) : 0;
+double TUnixDates::ToDate(qint64 seconds) {
+    seconds = SourceSeconds(seconds);
+    if (seconds <= 0) return 0;
+    // The local time's day and second of the day, as QDateTime gives them.
+    const qint64 local = seconds + OffsetAt(seconds);
+    const qint64 day = local >= 0 ? local / SecondsPerDay : -((-local + SecondsPerDay - 1) / SecondsPerDay);
+    const qint64 second = local - day * SecondsPerDay;
+    const double stored = double(UnixEpochDay + day);
+    const double fraction = double(second * 1000) / double(SecondsPerDay * 1000);
+    return stored >= 0 ? stored + fraction : stored - fraction;
 }
 
-// The tag's name in small letters, "/" first for a closing tag.
-QByteArray TagName(const QByteArray& inside) {
+int TUnixDates::OffsetAt(qint64 seconds) {
+    auto after = std::upper_bound(Spans.begin(), Spans.end(), seconds,
+                                  [](qint64 s, const TSpan& span) { return s < span.From; });
+    if (after != Spans.begin() && seconds < std::prev(after)->To) return std::prev(after)->Offset;
+    // Asked of the local time itself, so every date agrees with QDateTime;
+    // the zone's changes around it bound the stretch the answer holds for.
+    const int offset = QDateTime::fromSecsSinceEpoch(seconds).offsetFromUtc();
+    TSpan span{seconds, seconds + 1, offset};
+    // The zone as it is now (the user may have changed it since the last
+    // import); a zone that disagrees with the local time caches nothing.
+    thread_local QTimeZone zone;
+    thread_local QByteArray zoneId;
+    if (const QByteArray id = QTimeZone::systemTimeZoneId(); id != zoneId || !zone.isValid()) {
+        zone = QTimeZone::systemTimeZone();
+        zoneId = id;
+    }
+    if (zone.isValid() && zone.hasTransitions() &&
+        zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)) == offset) {
+        const QTimeZone::OffsetData before =
+            zone.previousTransition(QDateTime::fromSecsSinceEpoch(seconds + 1, Qt::UTC));
+        const QTimeZone::OffsetData next = zone.nextTransition(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+        span.From = before.atUtc.isValid() ? before.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        span.To = next.atUtc.isValid() ? next.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+        if (!(span.From <= seconds && seconds < span.To)) span = {seconds, seconds + 1, offset};
+    }
+    // Stretches never overlap: a new one is cut to the gap it falls in.
+    after = std::upper_bound(Spans.begin(), Spans.end(), seconds,
+                             [](qint64 s, const TSpan& other) { return s < other.From; });
+    if (after != Spans.end()) span.To = std::min(span.To, after->From);
+    if (after != Spans.begin()) span.From = std::max(span.From, std::prev(after)->To);
+    Spans.insert(after, span);
+    return offset;
+}
+
+namespace {
+
+// The tag's name, "/" first for a closing tag, as it stands.
+QByteArrayView TagName(QByteArrayView inside) {
     qsizetype i = 0;
     while (i < inside.size() && IsSpace(inside[i]))
         ++i;
@@ -522,82 +657,313 @@ QByteArray TagName(const QByteArray& inside) {
     if (i < inside.size() && inside[i] == '/') ++i;
     while (i < inside.size() && !IsSpace(inside[i]) && inside[i] != '/' && inside[i] != '>')
         ++i;
-    return AsciiLower(inside.mid(start, i - start));
+    return inside.sliced(start, i - start);
+}
+
+bool IsAsciiAlnum(uchar c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+enum class TReference {
+    rNone,  // no reference starts here: the '&' stays as it is
+    rByte,  // one of ASCII or Latin-1, in byte
+    rOther, // anything else: the careful path decides
+};
+
+// The reference at text[i] ('&') read as DecodeHtmlEntities reads it, for
+// texts in ASCII up to the reference's end.
+TReference AsciiReference(QByteArrayView text, qsizetype i, uchar& byte, qsizetype& next) {
+    const qsizetype n = text.size();
+    qsizetype semi = -1;
+    for (qsizetype j = i + 1; j < n && j <= i + 12; ++j) {
+        const uchar c = uchar(text[j]);
+        if (c >= 0x80) return TReference::rOther; // a letter outside ASCII may belong to the name
+        if (c == ';') {
+            semi = j;
+            break;
+        }
+        if (!IsAsciiAlnum(c) && c != '#') break;
+    }
+    if (semi < 0) return TReference::rNone;
+    const QByteArrayView name = text.sliced(i + 1, semi - i - 1);
+    uint code = 0;
+    if (name.size() > 1 && name[0] == '#') {
+        bool ok = false;
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        code = hex ? name.sliced(2).toUInt(&ok, 16) : name.sliced(1).toUInt(&ok, 10);
+        if (!ok) return TReference::rNone;
+        if (code == 0xA0) code = ' ';
+    } else if (name == "nbsp") {
+        code = ' ';
+    } else if (name == "amp") { // the references every exporter writes
+        code = '&';
+    } else if (name == "quot") {
+        code = '"';
+    } else if (name == "lt") {
+        code = '<';
+    } else if (name == "gt") {
+        code = '>';
+    } else {
+        bool found = false;
+        code = EntityChar(name.toByteArray(), &found).unicode();
+        if (!found) return TReference::rNone;
+    }
+    if (code == 0 || (code >= 0x80 && code < 0xA0) || code > 0xFF) return TReference::rOther;
+    byte = uchar(code);
+    next = semi + 1;
+    return TReference::rByte;
+}
+
+// The quick path of OutlineTextFromHtml and of addresses: the text decoded
+// straight into Latin-1 bytes (which Windows-1252 shares from 0xA0 up).
+// False when it holds anything else; the careful path takes those texts.
+bool DecodeLatin1Html(QByteArrayView text, QByteArray& out) {
+    // Nothing decodes to more bytes than it takes.
+    out.resize(text.size());
+    char* o = out.data();
+    const auto* p = reinterpret_cast<const uchar*>(text.data());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = p[i];
+        if (c == '&') {
+            uchar byte = 0;
+            qsizetype next = 0;
+            switch (AsciiReference(text, i, byte, next)) {
+            case TReference::rNone:
+                *o++ = '&';
+                ++i;
+                break;
+            case TReference::rByte:
+                *o++ = char(byte);
+                i = next;
+                break;
+            case TReference::rOther:
+                return false;
+            }
+        } else if (c < 0x80) {
+            *o++ = char(c);
+            ++i;
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            const uchar byte = uchar(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            if (byte < 0xA0) return false;
+            *o++ = char(byte);
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    out.truncate(o - out.constData());
+    return true;
+}
+
+// Whitespace as QString::trimmed sees it, for Latin-1 bytes.
+bool IsLatin1Space(char c) {
+    return QChar::fromLatin1(c).isSpace();
+}
+
+// A Netscape bookmark's address: its HREF decoded, and whether it is a web
+// address the import takes.
+bool HrefAddress(QByteArrayView href, QByteArray& address, QByteArray& scratch) {
+    if (DecodeLatin1Html(href, scratch)) {
+        bool plain = !scratch.isEmpty();
+        for (char c : scratch)
+            plain = plain && uchar(c) > ' ' && uchar(c) < 0x7F;
+        if (plain) {
+            // ASCII without blanks is stored as it is.
+            bool taken = false;
+            for (const char* scheme : TakenSchemes) {
+                const qsizetype length = qsizetype(std::strlen(scheme));
+                taken = taken || (scratch.size() >= length &&
+                                  QByteArrayView(scratch).first(length).compare(scheme, Qt::CaseInsensitive) == 0);
+            }
+            if (taken) address.swap(scratch); // both buffers stay for the next one
+            return taken;
+        }
+    }
+    const QString decoded = DecodeHtmlEntities(QString::fromUtf8(href));
+    if (!TakesAddress(decoded)) return false;
+    address = OutlineAddress(decoded);
+    return true;
+}
+
+// How often the converters tell their progress: every so many bytes.
+constexpr qsizetype ProgressStepBytes = 256 * 1024;
+
+// The source as UTF-8 bytes: a UTF-8 source (by its mark, its declaration,
+// or, undeclared, its valid bytes) is used where it lies, without a copy;
+// any other is converted from the code page once.
+QByteArray SourceAsUtf8(const QByteArray& source, const char* declaredBy) {
+    const auto inPlace = [&source](qsizetype skip) {
+        return QByteArray::fromRawData(source.constData() + skip, source.size() - skip);
+    };
+    if (source.startsWith(kUtf8Mark)) return inPlace(3);
+    switch (DeclaredCharset(source, declaredBy)) {
+    case TDeclared::dUtf8:
+        return inPlace(0);
+    case TDeclared::dOther:
+        return AnsiCodec::ToUnicode(source).toUtf8();
+    case TDeclared::dNone:
+        break;
+    }
+    return IsValidUtf8(source) ? inPlace(0) : AnsiCodec::ToUnicode(source).toUtf8();
 }
 
 } // namespace
 
+namespace {
+
+// OutlineTextFromHtml into a buffer reused from one text to the next.
+void OutlineTextFromHtml(QByteArrayView utf8Text, TImportCounts& counts, QByteArray& out) {
+    if (!DecodeLatin1Html(utf8Text, out)) {
+        out = OutlineText(DecodeHtmlEntities(QString::fromUtf8(utf8Text)).trimmed(), counts);
+        return;
+    }
+    qsizetype first = 0, last = out.size();
+    while (first < last && IsLatin1Space(out[first]))
+        ++first;
+    while (last > first && IsLatin1Space(out[last - 1]))
+        --last;
+    if (first > 0) std::memmove(out.data(), out.constData() + first, size_t(last - first));
+    out.truncate(last - first);
+    BlankControls(out);
+}
+
+// Tag names the Netscape reader acts on, told apart by their small letters.
+enum class TTag { tOther, tH3, tA, tEndH3, tEndA, tDL, tEndDL, tEntryBreak };
+
+TTag ClassifyTag(QByteArrayView name) {
+    if (name.size() > 3) return TTag::tOther;
+    char lower[4] = {};
+    for (qsizetype i = 0; i < name.size(); ++i)
+        lower[i] = AsciiLowerChar(name[i]);
+    const QByteArrayView tag(lower, name.size());
+    if (tag == "a") return TTag::tA;
+    if (tag == "h3") return TTag::tH3;
+    if (tag == "/a") return TTag::tEndA;
+    if (tag == "/h3") return TTag::tEndH3;
+    if (tag == "dl") return TTag::tDL;
+    if (tag == "/dl") return TTag::tEndDL;
+    if (tag == "dt" || tag == "dd" || tag == "/dt" || tag == "p" || tag == "hr") return TTag::tEntryBreak;
+    return TTag::tOther;
+}
+
+bool NameIs(QByteArrayView name, QByteArrayView lower) {
+    return name.size() == lower.size() && name.compare(lower, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QByteArray OutlineTextFromHtml(QByteArrayView utf8Text, TImportCounts& counts) {
+    QByteArray out;
+    OutlineTextFromHtml(utf8Text, counts, out);
+    return out;
+}
+
 bool NetscapeToOutline(const QByteArray& source, QByteArray& outline, int* folders, int* bookmarks,
-                       TImportCounts* counts) {
+                       TImportCounts* counts, const TImportProgress& progress) {
     outline.clear();
     // The marks and blanks before the header are no part of it; the header's
     // letters may come in any case, and the file in any line layout.
-    QByteArray bytes = source.startsWith(kUtf8Mark) ? source.mid(3) : source;
+    const QByteArrayView bytes = QByteArrayView(source).sliced(source.startsWith(kUtf8Mark) ? 3 : 0);
     qsizetype begin = 0;
     while (begin < bytes.size() && IsSpace(bytes[begin]))
         ++begin;
     const qsizetype headerLength = qsizetype(std::strlen(kNetscapeHeader));
-    if (AsciiLower(bytes.mid(begin, headerLength)) != AsciiLower(QByteArray(kNetscapeHeader))) return false;
-    const QString text = DecodeSource(source, "charset");
-    // Tags are ASCII: the decoded text is walked as UTF-8 bytes, and every
-    // text between tags decoded back from them.
-    const QByteArray utf8 = text.toUtf8();
-    const auto decodeText = [](const QByteArray& part) { return DecodeHtmlEntities(QString::fromUtf8(part)); };
+    if (bytes.size() - begin < headerLength ||
+        bytes.sliced(begin, headerLength).compare(kNetscapeHeader, Qt::CaseInsensitive) != 0)
+        return false;
+    // Tags are ASCII: the source is walked as UTF-8 bytes, and every text
+    // between tags decoded from them.
+    const QByteArray utf8 = SourceAsUtf8(source, "charset");
+    const QByteArrayView text(utf8);
 
     TOutlineWriter out(TopFolderName(TImportSource::isNetscape));
+    out.Text.reserve(text.size()); // an outline line is shorter than its source
+    TUnixDates dates;
     enum class TPending { pNone, pFolder, pBookmark } pending = TPending::pNone;
-    QByteArray pendingText, pendingTag;
+    QByteArray pendingText, address, scratch, title;
+    QByteArrayView pendingTag;
     int k = 0;
+    const auto date = [&dates](QByteArrayView value) {
+        bool ok = false;
+        const qint64 seconds = value.trimmed().toLongLong(&ok);
+        return ok ? dates.ToDate(seconds) : 0.0;
+    };
     const auto flush = [&] {
         if (pending == TPending::pFolder) {
-            out.Folder(k, OutlineText(decodeText(pendingText).trimmed(), out.Counts));
+            OutlineTextFromHtml(pendingText, out.Counts, title);
+            out.Folder(k, title);
         } else if (pending == TPending::pBookmark) {
-            QByteArray href;
-            const bool hasHref = FindAttribute(pendingTag, "href", href);
-            const QString address = hasHref ? DecodeHtmlEntities(QString::fromUtf8(href)) : QString();
-            if (TakesAddress(address))
-                out.Bookmark(k - 1, OutlineAddress(address), OutlineText(decodeText(pendingText).trimmed(), out.Counts),
-                             AttributeDate(pendingTag, "add_date"), AttributeDate(pendingTag, "last_visit"));
-            else
+            // The first of each attribute counts.
+            QByteArrayView href, added, visited;
+            bool hasHref = false, hasAdded = false, hasVisited = false;
+            ForEachAttribute(pendingTag, [&](QByteArrayView name, QByteArrayView value) {
+                if (!hasHref && NameIs(name, "href")) {
+                    href = value;
+                    hasHref = true;
+                } else if (!hasAdded && NameIs(name, "add_date")) {
+                    added = value;
+                    hasAdded = true;
+                } else if (!hasVisited && NameIs(name, "last_visit")) {
+                    visited = value;
+                    hasVisited = true;
+                }
+                return true;
+            });
+            if (hasHref && HrefAddress(href, address, scratch)) {
+                OutlineTextFromHtml(pendingText, out.Counts, title);
+                out.Bookmark(k - 1, address, title, hasAdded ? date(added) : 0, hasVisited ? date(visited) : 0);
+            } else {
                 ++out.Counts.Skipped;
+            }
         }
         pending = TPending::pNone;
-        pendingText.clear();
-        pendingTag.clear();
+        pendingText.resize(0);
+        pendingTag = {};
     };
-    qsizetype pos = utf8.indexOf('>', utf8.indexOf('<')) + 1; // after the header
-    while (pos < utf8.size()) {
-        const qsizetype open = utf8.indexOf('<', pos);
-        if (pending != TPending::pNone) pendingText += utf8.mid(pos, (open < 0 ? utf8.size() : open) - pos);
+    qsizetype pos = text.indexOf('>', text.indexOf('<')) + 1; // after the header
+    qsizetype told = 0;
+    while (pos < text.size()) {
+        if (progress && pos - told >= ProgressStepBytes) {
+            told = pos;
+            progress(pos, text.size());
+        }
+        const qsizetype open = text.indexOf('<', pos);
+        if (pending != TPending::pNone) pendingText.append(text.sliced(pos, (open < 0 ? text.size() : open) - pos));
         if (open < 0) break;
-        const qsizetype close = TagEnd(utf8, open);
-        const QByteArray inside = utf8.mid(open + 1, close - open - 1);
-        const QByteArray name = TagName(inside);
-        if (name == "h3") {
+        const qsizetype close = TagEnd(text, open);
+        const QByteArrayView inside = text.sliced(open + 1, close - open - 1);
+        switch (ClassifyTag(TagName(inside))) {
+        case TTag::tH3:
             flush();
             pending = TPending::pFolder;
-        } else if (name == "a") {
+            break;
+        case TTag::tA:
             flush();
             pending = TPending::pBookmark;
             pendingTag = inside;
-        } else if (name == "/h3" || name == "/a") {
+            break;
+        case TTag::tEndH3:
+        case TTag::tEndA:
+        case TTag::tEntryBreak: // a title left open by a damaged file ends at the next entry
             flush();
-        } else if (name == "dl") {
+            break;
+        case TTag::tDL:
             flush();
             // Bounded so that no count of tags can wrap it.
             if (k < MaxOutlineDepth * 4) ++k;
-        } else if (name == "/dl") {
+            break;
+        case TTag::tEndDL:
             flush();
             if (k > -MaxOutlineDepth * 4) --k;
-        } else if (name == "dt" || name == "dd" || name == "/dt" || name == "p" || name == "hr") {
-            // A title left open by a damaged file ends at the next entry.
-            flush();
-        } else if (pending != TPending::pNone && !name.startsWith('/')) {
-            // Inline tags inside a title (<b>, <span>) are not part of it.
+            break;
+        case TTag::tOther:
+            break; // inline tags inside a title (<b>, <span>) are not part of it
         }
         pos = close + 1;
     }
     flush();
+    if (progress) progress(text.size(), text.size());
     outline = std::move(out.Text);
     if (folders) *folders = out.Folders;
     if (bookmarks) *bookmarks = out.Bookmarks;
@@ -606,13 +972,14 @@ bool NetscapeToOutline(const QByteArray& source, QByteArray& outline, int* folde
 }
 
 bool OperaToOutline(const QByteArray& source, QByteArray& outline, int* folders, int* bookmarks,
-                    TImportCounts* counts) {
+                    TImportCounts* counts, const TImportProgress& progress) {
     outline.clear();
     const QByteArray bytes = source.startsWith(kUtf8Mark) ? source.mid(3) : source;
     const QList<QByteArray> firstLines = SplitLines(bytes.left(256));
     if (firstLines.isEmpty() || firstLines.first().trimmed() != kOperaHeader) return false;
     const QStringList lines = DecodeSource(source, "encoding").split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     TOutlineWriter out(TopFolderName(TImportSource::isOpera));
+    TUnixDates dates;
     enum class TBlock { bNone, bFolder, bURL, bOther } block = TBlock::bNone;
     QHash<QString, QString> keys;
     int k = 1, blockDepth = 0;
@@ -621,10 +988,10 @@ bool OperaToOutline(const QByteArray& source, QByteArray& outline, int* folders,
             out.Folder(blockDepth, OutlineText(keys.value(QStringLiteral("NAME")).trimmed(), out.Counts));
         } else if (block == TBlock::bURL) {
             const QString url = keys.value(QStringLiteral("URL")).trimmed();
-            const auto date = [&keys](const char* key) {
+            const auto date = [&keys, &dates](const char* key) {
                 bool ok = false;
                 const qint64 seconds = keys.value(QLatin1String(key)).trimmed().toLongLong(&ok);
-                return ok ? UnixTimeToDate(seconds) : 0.0;
+                return ok ? dates.ToDate(seconds) : 0.0;
             };
             out.Bookmark(blockDepth, OutlineAddress(url),
                          OutlineText(keys.value(QStringLiteral("NAME")).trimmed(), out.Counts), date("CREATED"),
@@ -633,7 +1000,9 @@ bool OperaToOutline(const QByteArray& source, QByteArray& outline, int* folders,
         block = TBlock::bNone;
         keys.clear();
     };
+    const qsizetype step = std::max<qsizetype>(1, lines.size() / 32);
     for (qsizetype n = 1; n < lines.size(); ++n) {
+        if (progress && n % step == 0) progress(n, lines.size());
         const QString line = lines[n].trimmed();
         if (line.startsWith(QLatin1Char('#'))) {
             flush();
@@ -660,6 +1029,7 @@ bool OperaToOutline(const QByteArray& source, QByteArray& outline, int* folders,
         }
     }
     flush();
+    if (progress) progress(lines.size(), lines.size());
     outline = std::move(out.Text);
     if (folders) *folders = out.Folders;
     if (bookmarks) *bookmarks = out.Bookmarks;
@@ -667,28 +1037,30 @@ bool OperaToOutline(const QByteArray& source, QByteArray& outline, int* folders,
     return true;
 }
 
-TConvertResult ConvertNetscapeBookmarks(const QString& fileName, const QString& tempFolder) {
+TConvertResult ConvertNetscapeBookmarks(const QString& fileName, const QString& tempFolder,
+                                        const TImportProgress& progress) {
     QByteArray source;
     TConvertResult failure;
     if (!ReadSource(fileName, source, failure)) return failure;
     QByteArray outline;
     int folders = 0, bookmarks = 0;
     TImportCounts counts;
-    if (!NetscapeToOutline(source, outline, &folders, &bookmarks, &counts))
+    if (!NetscapeToOutline(source, outline, &folders, &bookmarks, &counts, progress))
         return Fail(TConvertStatus::csNotValidSource, InvalidNetscapeMessage());
     TConvertResult result = WriteOutline(tempFolder, TImportSource::isNetscape, outline, folders, bookmarks);
     result.Counts = counts;
     return result;
 }
 
-TConvertResult ConvertOperaHotlist(const QString& fileName, const QString& tempFolder) {
+TConvertResult ConvertOperaHotlist(const QString& fileName, const QString& tempFolder,
+                                   const TImportProgress& progress) {
     QByteArray source;
     TConvertResult failure;
     if (!ReadSource(fileName, source, failure)) return failure;
     QByteArray outline;
     int folders = 0, bookmarks = 0;
     TImportCounts counts;
-    if (!OperaToOutline(source, outline, &folders, &bookmarks, &counts))
+    if (!OperaToOutline(source, outline, &folders, &bookmarks, &counts, progress))
         return Fail(TConvertStatus::csNotValidSource, InvalidOperaMessage());
     TConvertResult result = WriteOutline(tempFolder, TImportSource::isOpera, outline, folders, bookmarks);
     result.Counts = counts;

@@ -17,6 +17,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 namespace Imports {
 
 enum class TImportSource { isInternetExplorer, isNetscape, isOpera };
@@ -81,6 +84,11 @@ struct TConvertResult {
 QString InvalidNetscapeMessage(); // "This doesn't appear to be a valid Netscape bookmarks file."
 QString InvalidOperaMessage();    // "This doesn't appear to be a valid Opera Hotlist file."
 
+// How far a long step has come: done of total units (bytes or lines), told
+// now and then and once more at the end (done == total). A window shows it
+// and keeps painting; core never waits on it.
+using TImportProgress = std::function<void(qint64 done, qint64 total)>;
+
 // ---- In memory: the source's bytes to the outline text (with line 1 and
 // CR LF endings). False, with nothing in outline, when the first line is not
 // the format's header.
@@ -100,9 +108,11 @@ QString InvalidOperaMessage();    // "This doesn't appear to be a valid Opera Ho
 // VISITED) go into the outline behind the bookmark's text (see
 // ImportOutline.h).
 bool NetscapeToOutline(const QByteArray& source, QByteArray& outline, int* folders = nullptr,
-                       int* bookmarks = nullptr, TImportCounts* counts = nullptr);
+                       int* bookmarks = nullptr, TImportCounts* counts = nullptr,
+                       const TImportProgress& progress = {});
 bool OperaToOutline(const QByteArray& source, QByteArray& outline, int* folders = nullptr,
-                    int* bookmarks = nullptr, TImportCounts* counts = nullptr);
+                    int* bookmarks = nullptr, TImportCounts* counts = nullptr,
+                    const TImportProgress& progress = {});
 
 // A source's text to Unicode by the rules above; declaredBy names the
 // declaration's keyword ("charset", "encoding").
@@ -113,11 +123,32 @@ QByteArray StoredAddress(const QString& address);
 // Seconds since 1970 (a browser's ADD_DATE) as a stored date; 0 for none.
 double UnixTimeToDate(qint64 seconds);
 
+// The same for many dates: the local time's offset from UTC is asked once
+// per stretch between two of the zone's changes (summer time, a new offset),
+// not once per date, and each date is then converted by arithmetic. Gives
+// exactly what UnixTimeToDate gives.
+class TUnixDates {
+public:
+    double ToDate(qint64 seconds);
+
+private:
+    struct TSpan {
+        qint64 From = 0; // first second (UTC) of the stretch
+        qint64 To = 0;   // first second after it
+        int Offset = 0;  // local time minus UTC, in seconds
+    };
+    int OffsetAt(qint64 seconds);
+    std::vector<TSpan> Spans; // sorted by From, never overlapping
+};
+
 // ---- Files. tempFolder is the program's "temp" folder (created when
 // missing); the outline goes there under OutlineFileName, replacing the old
 // one only once the new one is complete.
-TConvertResult ConvertNetscapeBookmarks(const QString& fileName, const QString& tempFolder);
-TConvertResult ConvertOperaHotlist(const QString& fileName, const QString& tempFolder);
+// progress counts the source's bytes.
+TConvertResult ConvertNetscapeBookmarks(const QString& fileName, const QString& tempFolder,
+                                        const TImportProgress& progress = {});
+TConvertResult ConvertOperaHotlist(const QString& fileName, const QString& tempFolder,
+                                   const TImportProgress& progress = {});
 // favoritesFolder is the Favorites folder the user chose: a folder tree of
 // "*.url" Internet shortcut files. Symbolic links are never followed and no
 // path leaves the folder; folders nested deeper than MaxFavoritesDepth are
@@ -138,6 +169,11 @@ constexpr int MaxShortcutBytes = 64 * 1024;
 // Every line of the text, each ended by CR LF, LF or a lone CR (the ending
 // is not part of the line); a last line without an ending counts too.
 QList<QByteArray> SplitLines(const QByteArray& text);
+
+// The outline form of the text between two tags of a UTF-8 bookmark file:
+// references decoded, trimmed, Windows-1252, control characters as spaces;
+// one the code page cannot hold whole is counted in counts.notWhole.
+QByteArray OutlineTextFromHtml(QByteArrayView utf8Text, TImportCounts& counts);
 
 // The text with its HTML character references decoded once: the named
 // references of Latin-1 and a few common others, and numeric ones (&#39;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Imports {
@@ -18,7 +20,7 @@ char AsciiLowerChar(char c) {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
-bool ContainsNoCase(const QByteArray& text, const char* find) {
+bool ContainsNoCase(QByteArrayView text, const char* find) {
     const qsizetype n = qsizetype(qstrlen(find));
     for (qsizetype i = 0; i + n <= text.size(); ++i) {
         qsizetype j = 0;
@@ -27,6 +29,57 @@ bool ContainsNoCase(const QByteArray& text, const char* find) {
         if (j == n) return true;
     }
     return false;
+}
+
+// One line of the outline, read in place.
+struct TOutlineView {
+    int Depth = 0;
+    bool IsBookmark = false;
+    QByteArrayView Text, URL, Title;
+    double Added = 0;
+    double Visited = 0;
+};
+
+double OutlineDate(QByteArrayView text) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && value > 0 && std::isfinite(value) ? value : 0;
+}
+
+TOutlineView ParseOutlineView(QByteArrayView line) {
+    TOutlineView result;
+    result.Text = line.sliced(CountLeadingTabs(line, result.Depth));
+    result.IsBookmark = IsBookmarkText(result.Text);
+    if (!result.IsBookmark) return result;
+    const qsizetype tab = result.Text.indexOf('\t');
+    if (tab >= 0) {
+        const QByteArrayView dates = result.Text.sliced(tab + 1);
+        result.Text = result.Text.first(tab);
+        const qsizetype semicolon = dates.indexOf(';');
+        // Both dates come with their ';', or neither counts.
+        if (semicolon >= 0) {
+            result.Added = OutlineDate(dates.first(semicolon));
+            result.Visited = OutlineDate(dates.sliced(semicolon + 1));
+        }
+    }
+    const qsizetype bar = result.Text.indexOf(" | ");
+    if (bar > 0) {
+        result.URL = result.Text.first(bar);
+        result.Title = result.Text.sliced(bar + 3);
+    } else {
+        result.URL = result.Text;
+    }
+    return result;
+}
+
+QByteArrayView Cut(QByteArrayView text, qsizetype length) {
+    return text.first(std::min(text.size(), length));
+}
+
+// A text field of the reused row, its buffer kept from the last bookmark.
+void SetText(QByteArray& field, QByteArrayView text) {
+    field.resize(text.size());
+    if (!text.isEmpty()) std::memcpy(field.data(), text.data(), size_t(text.size()));
 }
 
 // Appends one bookmark to a folder's stream. The stream grows by doubling:
@@ -40,7 +93,7 @@ void AppendImportedEntry(QByteArray& stream, const TURLData& row) {
 
 } // namespace
 
-qsizetype CountLeadingTabs(const QByteArray& text, int& count) {
+qsizetype CountLeadingTabs(QByteArrayView text, int& count) {
     qsizetype i = 0;
     while (i < text.size() && text[i] == '\t')
         ++i;
@@ -48,46 +101,31 @@ qsizetype CountLeadingTabs(const QByteArray& text, int& count) {
     return i;
 }
 
-bool IsBookmarkText(const QByteArray& text) {
+bool IsBookmarkText(QByteArrayView text) {
     return text.contains("://") || ContainsNoCase(text, "www.");
 }
 
 TOutlineLine ParseOutlineLine(const QByteArray& line) {
+    const TOutlineView view = ParseOutlineView(line);
     TOutlineLine result;
-    const qsizetype start = CountLeadingTabs(line, result.Depth);
-    result.Text = line.mid(start);
-    result.IsBookmark = IsBookmarkText(result.Text);
-    if (result.IsBookmark) {
-        const qsizetype tab = result.Text.indexOf('\t');
-        if (tab >= 0) {
-            const QByteArray dates = result.Text.mid(tab + 1);
-            result.Text.truncate(tab);
-            const qsizetype semicolon = dates.indexOf(';');
-            bool ok = false;
-            const double added = dates.left(semicolon).toDouble(&ok);
-            if (ok && added > 0 && std::isfinite(added)) result.Added = added;
-            const double visited = semicolon >= 0 ? dates.mid(semicolon + 1).toDouble(&ok) : 0;
-            if (ok && visited > 0 && std::isfinite(visited)) result.Visited = visited;
-        }
-        const qsizetype bar = result.Text.indexOf(" | ");
-        if (bar > 0) {
-            result.URL = result.Text.left(bar);
-            result.Title = result.Text.mid(bar + 3);
-        } else {
-            result.URL = result.Text;
-        }
-    }
+    result.Depth = view.Depth;
+    result.IsBookmark = view.IsBookmark;
+    result.Text = view.Text.toByteArray();
+    result.URL = view.URL.toByteArray();
+    result.Title = view.Title.toByteArray();
+    result.Added = view.Added;
+    result.Visited = view.Visited;
     return result;
 }
 
-bool SameTextAscii(const QByteArray& a, const QByteArray& b) {
+bool SameTextAscii(QByteArrayView a, QByteArrayView b) {
     if (a.size() != b.size()) return false;
     for (qsizetype i = 0; i < a.size(); ++i)
         if (AsciiLowerChar(a[i]) != AsciiLowerChar(b[i])) return false;
     return true;
 }
 
-TNode* FindFolderByNameNoCase(const TFolderTree& tree, const QByteArray& name) {
+TNode* FindFolderByNameNoCase(const TFolderTree& tree, QByteArrayView name) {
     for (TNode* node = tree.GetFirst(); node; node = tree.GetNext(node)) {
         const TFolderData* folder = tree.GetNodeData(node);
         if (folder && SameTextAscii(folder->FolderName, name)) return node;
@@ -95,11 +133,11 @@ TNode* FindFolderByNameNoCase(const TFolderTree& tree, const QByteArray& name) {
     return nullptr;
 }
 
-TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteArray& text, double now) {
+TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteArray& text, double now,
+                                       const TImportProgress& progress) {
     TOutlineImportResult result;
     result.FileFound = true;
     TFolderTree& tree = document.Folders;
-    const QList<QByteArray> lines = SplitLines(text);
 
     tree.BeginUpdate();
     TNode* root = nullptr;
@@ -110,18 +148,34 @@ TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteA
     // of any depth at or above the current one is at hand.
     std::vector<TNode*> path;
 
-    auto newFolder = [&](TNode* parent, const QByteArray& name, int level) {
+    auto newFolder = [&](TNode* parent, QByteArrayView name, int level) {
         TFolderData data;
         data.FolderID = ++document.FolderIDCounter;
-        data.FolderName = name.left(ImportedNameLength);
+        data.FolderName = Cut(name, ImportedNameLength).toByteArray();
         if (name.size() > ImportedNameLength) ++result.CutTexts;
         data.Level = level;
         ++result.Folders;
         return tree.AddChild(parent, std::move(data));
     };
 
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        const TOutlineLine line = ParseOutlineLine(lines[n]);
+    // One row reused for every bookmark: its texts keep their buffers.
+    TURLData row;
+    row.Rating = -1;
+    const char* const data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = 0, told = 0;
+    // Lines end at CR LF, LF or a lone CR; a last line without an ending
+    // counts too.
+    for (qsizetype n = 0; start < size; ++n) {
+        qsizetype stop = start;
+        while (stop < size && data[stop] != '\n' && data[stop] != '\r')
+            ++stop;
+        const TOutlineView line = ParseOutlineView(QByteArrayView(data + start, stop - start));
+        start = stop + (stop + 1 < size && data[stop] == '\r' && data[stop + 1] == '\n' ? 2 : 1);
+        if (progress && start - told >= 256 * 1024) {
+            told = start;
+            progress(std::min(start, size), size);
+        }
         if (n == 0) {
             for (TNode* node = tree.GetFirst(); node; node = tree.GetNext(node)) {
                 const TFolderData* folder = tree.GetNodeData(node);
@@ -148,14 +202,12 @@ TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteA
             TNode* target = depth < level ? path[depth] : path.back();
             if (depth > level) ++result.Flattened;
             TFolderData* folder = tree.GetNodeData(target);
-            TURLData row;
-            row.SiteURL = line.URL.left(ImportedTextLength);
-            row.SiteTitle = line.Title.left(ImportedTextLength);
+            SetText(row.SiteURL, Cut(line.URL, ImportedTextLength));
+            SetText(row.SiteTitle, Cut(line.Title, ImportedTextLength));
             row.DateEntered = line.Added > 0 ? line.Added : now;
             row.DateVisited = line.Visited;
             if (line.URL.size() > ImportedTextLength || line.Title.size() > ImportedTextLength)
                 ++result.CutTexts;
-            row.Rating = -1;
             AppendImportedEntry(folder->Entries, row);
             ++folder->URLCount;
             ++result.Bookmarks;
@@ -185,6 +237,7 @@ TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteA
     tree.EndUpdate();
     tree.Repaint();
 
+    if (progress) progress(size, size);
     if (top) {
         tree.BeginUpdate();
         tree.MakeFullyVisible(top);
@@ -196,7 +249,8 @@ TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteA
     return result;
 }
 
-TOutlineImportResult ImportOutlineFile(TBookmarkDocument& document, const QString& fileName) {
+TOutlineImportResult ImportOutlineFile(TBookmarkDocument& document, const QString& fileName,
+                                       const TImportProgress& progress) {
     TOutlineImportResult result;
     if (!QFileInfo(fileName).isFile()) return result;
     QFile file(fileName);
@@ -208,7 +262,7 @@ TOutlineImportResult ImportOutlineFile(TBookmarkDocument& document, const QStrin
             QStringLiteral("The file \"%1\" could not be read: %2").arg(fileName, file.errorString());
         return result;
     }
-    return ImportOutlineText(document, text, NowDateTime());
+    return ImportOutlineText(document, text, NowDateTime(), progress);
 }
 
 } // namespace Imports

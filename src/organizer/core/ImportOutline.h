@@ -11,6 +11,7 @@
 // DateVisited the source's last visit, Rating -1, everything else empty.
 
 #include "BookmarkFile.h"
+#include "ImportConverters.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,10 +19,10 @@
 namespace Imports {
 
 // The index just after the leading TABs of text (0-based), their count in count.
-qsizetype CountLeadingTabs(const QByteArray& text, int& count);
+qsizetype CountLeadingTabs(QByteArrayView text, int& count);
 
 // A line holding "://" or "www." (letters in any case) is a bookmark line.
-bool IsBookmarkText(const QByteArray& text);
+bool IsBookmarkText(QByteArrayView text);
 
 struct TOutlineLine {
     int Depth = 0; // leading TABs
@@ -37,9 +38,9 @@ struct TOutlineLine {
 TOutlineLine ParseOutlineLine(const QByteArray& line);
 
 // Whether a and b are equal when the letters A-Z and a-z are taken alike.
-bool SameTextAscii(const QByteArray& a, const QByteArray& b);
+bool SameTextAscii(QByteArrayView a, QByteArrayView b);
 // The first folder in pre-order whose FolderName equals name that way.
-TNode* FindFolderByNameNoCase(const TFolderTree& tree, const QByteArray& name);
+TNode* FindFolderByNameNoCase(const TFolderTree& tree, QByteArrayView name);
 
 constexpr int ImportedNameLength = 79;  // bytes kept of a folder's name
 constexpr int ImportedTextLength = 254; // bytes kept of a URL and a title
@@ -62,8 +63,11 @@ struct TOutlineImportResult {
 // moved under the root; then it is revealed, selected and given the focus, so
 // the tree's focus events store the rows of the folder that had it and load
 // the new folder's bookmarks. Modified is left to the caller.
-TOutlineImportResult ImportOutlineFile(TBookmarkDocument& document, const QString& fileName);
+// progress counts the outline's bytes.
+TOutlineImportResult ImportOutlineFile(TBookmarkDocument& document, const QString& fileName,
+                                       const TImportProgress& progress = {});
 // The same from the outline's bytes; now is the DateEntered of every bookmark.
-TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteArray& text, double now);
+TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteArray& text, double now,
+                                       const TImportProgress& progress = {});
 
 } // namespace Imports

@@ -113,6 +113,11 @@ bool TReader::Step(TURLData* row, bool blocks) {
 }
 
 bool TReader::NextInPlace(const char*& record, QByteArrayView& description) {
+    std::array<QByteArrayView, 3> blocks;
+    return NextInPlace(record, description, blocks);
+}
+
+bool TReader::NextInPlace(const char*& record, QByteArrayView& description, std::array<QByteArrayView, 3>& blocks) {
     if (AtEnd()) return false;
     const qsizetype left = Stream.size() - Pos;
     if (left >= URLRecordSize) {
@@ -125,8 +130,9 @@ bool TReader::NextInPlace(const char*& record, QByteArrayView& description) {
         Pos = Stream.size();
     }
     if (!ReadBlock(nullptr, true, "description", &description) ||
-        !ReadBlock(nullptr, false, "thumbnail") || !ReadBlock(nullptr, false, "page picture") ||
-        !ReadBlock(nullptr, false, "spare block"))
+        !ReadBlock(nullptr, false, "thumbnail", &blocks[0]) ||
+        !ReadBlock(nullptr, false, "page picture", &blocks[1]) ||
+        !ReadBlock(nullptr, false, "spare block", &blocks[2]))
         return false;
     ++Count;
     return true;

@@ -14,6 +14,7 @@
 #include "BookmarkRecords.h"
 
 #include <QString>
+#include <array>
 #include <vector>
 
 namespace URLEntryStream {
@@ -45,6 +46,9 @@ public:
     // in place, without copying (valid until the next call). The pictures
     // are stepped over.
     bool NextInPlace(const char*& record, QByteArrayView& description);
+    // The same, with the three blocks after the description (thumbnail,
+    // page picture, spare block) viewed in place too.
+    bool NextInPlace(const char*& record, QByteArrayView& description, std::array<QByteArrayView, 3>& blocks);
     bool HasFailed() const { return Failed; }
     QString Error() const { return ErrorText; }
     int EntriesRead() const { return Count; }

@@ -8,6 +8,7 @@
 #include "app/core/HelpTopics.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRunner.h"
+#include "base/FlagGuard.h"
 #include "organizer/core/ImportConverters.h"
 #include "organizer/core/ImportOutline.h"
 #include "platform/AnsiCodec.h"
@@ -15,9 +16,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
 
 using namespace Imports;
 
@@ -32,6 +38,62 @@ QString FavoritesStart() {
     const QString favorites = QDir::home().filePath(QStringLiteral("Favorites"));
     return QDir(favorites).exists() ? favorites : QDir::homePath();
 }
+
+// One import in the window: its progress shown in the status bar, and the
+// window painting now and then while the import works on the window's own
+// thread. User input is not read meanwhile; the timed save is held, and a
+// request to close the window waits until the import has ended.
+class TImportRun : public QObject {
+public:
+    explicit TImportRun(TBookmarksForm& form) : Form(form), TimedSaveWasOn(form.Timer1->isActive()) {
+        Form.Timer1->stop();
+        Form.installEventFilter(this);
+        auto* bar = new QProgressBar(&Form);
+        bar->setObjectName(QStringLiteral("ImportProgressBar"));
+        bar->setRange(0, 2 * StageSteps);
+        bar->setFormat(QStringLiteral("Importing bookmarks: %p%"));
+        bar->setMinimumWidth(bar->fontMetrics().horizontalAdvance(QStringLiteral("Importing bookmarks: 100%")) + 40);
+        Form.statusBar()->addWidget(bar);
+        bar->show();
+        Form.ImportProgressBar = bar;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Clock.start();
+    }
+    ~TImportRun() override {
+        QApplication::restoreOverrideCursor();
+        Form.removeEventFilter(this);
+        delete Form.ImportProgressBar;
+        Form.ImportProgressBar = nullptr;
+        if (TimedSaveWasOn) Form.Timer1->start();
+        if (CloseAsked) QTimer::singleShot(0, &Form, [form = &Form] { form->close(); });
+    }
+    // The progress of stage 0 (reading the source) or 1 (building folders).
+    TImportProgress Stage(int stage) {
+        return [this, stage](qint64 done, qint64 total) { Show(stage, done, total); };
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &Form || event->type() != QEvent::Close) return false;
+        event->ignore();
+        CloseAsked = true;
+        return true;
+    }
+
+private:
+    static constexpr int StageSteps = 1000;
+    void Show(int stage, qint64 done, qint64 total) {
+        const qint64 step = total > 0 ? std::clamp<qint64>(done * StageSteps / total, 0, StageSteps) : StageSteps;
+        if (Form.ImportProgressBar) Form.ImportProgressBar->setValue(stage * StageSteps + int(step));
+        if (Clock.elapsed() < Form.ImportPaintIntervalMs) return;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        Clock.restart();
+    }
+    TBookmarksForm& Form;
+    const bool TimedSaveWasOn;
+    bool CloseAsked = false;
+    QElapsedTimer Clock;
+};
 
 } // namespace
 
@@ -110,27 +172,25 @@ void TBookmarksForm::ImportBookmarks(TImportSource source) {
     TConvertResult converted;
     TOutlineImportResult imported;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        TImportRun run(*this);
         switch (source) {
         case TImportSource::isInternetExplorer:
             converted = ConvertIEFavorites(chosen, tempFolder);
             break;
         case TImportSource::isNetscape:
-            converted = ConvertNetscapeBookmarks(chosen, tempFolder);
+            converted = ConvertNetscapeBookmarks(chosen, tempFolder, run.Stage(0));
             break;
         case TImportSource::isOpera:
-            converted = ConvertOperaHotlist(chosen, tempFolder);
+            converted = ConvertOperaHotlist(chosen, tempFolder, run.Stage(0));
             break;
         }
         if (converted.Ok()) {
             // The shown rows are stored first; the import's own focus change
             // then has nothing to store, and the new folder's rows load below.
             StoreFocusedFolderURLs();
-            BulkTreeUpdate = true;
-            imported = ImportOutlineFile(Document, converted.OutlineFile);
-            BulkTreeUpdate = false;
+            const TFlagGuard bulk(BulkTreeUpdate);
+            imported = ImportOutlineFile(Document, converted.OutlineFile, run.Stage(1));
         }
-        QApplication::restoreOverrideCursor();
     }
     if (!converted.Ok()) {
         if (converted.Status == TConvertStatus::csNotValidSource)

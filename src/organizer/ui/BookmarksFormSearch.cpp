@@ -10,6 +10,7 @@
 #include "app/ui/ModalRunner.h"
 #include "organizer/core/BookmarkSearch.h"
 #include "organizer/core/URLListCells.h"
+#include "organizer/ui/ChooseNodeForm.h"
 #include "organizer/ui/URLListView.h"
 #include "platform/AnsiCodec.h"
 #include "platform/NodeTreeModel.h"
@@ -20,7 +21,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
-#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -424,30 +425,16 @@ void TBookmarksForm::TBXItem4Click() {
     vdtSearchChange();
 }
 
+// "Choose folder"
 void TBookmarksForm::MMButton14Click() {
-    // The folder tree in a small chooser; the held folder comes preselected.
-    QDialog chooser(this);
-    chooser.setObjectName(QStringLiteral("ChooseSearchFolder"));
-    chooser.setWindowTitle(QStringLiteral("Choose folder"));
-    auto* layout = new QVBoxLayout(&chooser);
-    auto* view = new QTreeView(&chooser);
-    view->setObjectName(QStringLiteral("ChooseFolderTree"));
-    view->setHeaderHidden(true);
-    view->setModel(vstModel);
-    view->expandAll();
-    if (TNode* held = FindFolderByID(SearchFolderID)) view->setCurrentIndex(vstModel->IndexOf(held));
-    layout->addWidget(view);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &chooser);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &chooser, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &chooser, &QDialog::reject);
-    connect(view, &QTreeView::doubleClicked, &chooser, &QDialog::accept);
-    chooser.resize(320, 400);
+    // The program's folder chooser, with the held folder preselected.
+    TChooseNodeForm chooser(vst, QFileInfo(CurrentFileName).fileName(), this);
+    chooser.ChosenFolderName.clear();
+    chooser.ChosenFolderID = SearchFolderID;
     if (ExecModal(chooser) == QDialog::Accepted) {
-        if (const TFolderData* folder = vst.GetNodeData(vstModel->NodeAt(view->currentIndex()))) {
-            eb_ItemFolder->setText(AnsiCodec::ToUnicode(folder->FolderName));
-            SearchFolderID = folder->FolderID;
-        }
+        eb_ItemFolder->setText(chooser.ChosenFolderName);
+        eb_ItemFolder->setToolTip(chooser.ChosenFolderName);
+        SearchFolderID = chooser.ChosenFolderID;
     }
     if (SearchFolderID <= 0) {
         eb_ItemFolder->clear();

@@ -9,6 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "platform/AnsiCodec.h"
+
+#include <algorithm>
+#include <ctime>
+#include <random>
 #include <sys/stat.h>
 
 using namespace Imports;
@@ -90,7 +95,103 @@ private slots:
     void realExportsImportWhole_data();
     void realExportsImportWhole();
     void addressesAndDatesKept();
+    void quickTextPathReadsAsTheCarefulOne_data();
+    void quickTextPathReadsAsTheCarefulOne();
+    void manyDatesConvertAsOneAcrossSummerTime();
+    void progressIsToldAndEnds();
 };
+
+// The outline form of a title as the careful path makes it: decoded as
+// UTF-8, references decoded, trimmed, in the code page, controls blanked.
+void TImportsTest::quickTextPathReadsAsTheCarefulOne_data() {
+    QTest::addColumn<QByteArray>("html");
+    QTest::newRow("plain") << QByteArray("  Plain title ");
+    QTest::newRow("latin-1 letters and amp") << QByteArray("Caf\xC3\xA9 page &amp; more");
+    QTest::newRow("no-break spaces trimmed") << QByteArray("\xC2\xA0&nbsp;x&#160;\xC2\xA0");
+    QTest::newRow("control inside") << QByteArray("\ta&#9;b\r\n");
+    QTest::newRow("named letters") << QByteArray("&eacute;t&eacute; &Uuml;ber &lt;b&gt; &quot;q&quot;");
+    QTest::newRow("numeric") << QByteArray("&#x41;&#65;&#X42;&#0;&#xD800;&#1114112;");
+    QTest::newRow("not references") << QByteArray("a & b &amp c &unknown; d &#; &#x; &toolongreference;");
+    QTest::newRow("euro: code page only") << QByteArray("&euro;5 \xE2\x82\xAC6");
+    QTest::newRow("outside the code page") << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC &#x65E5;");
+    QTest::newRow("next line character") << QByteArray("\xC2\x85x\xC2\x85");
+    QTest::newRow("broken UTF-8") << QByteArray("a\xC3(b\xFF");
+    QTest::newRow("letter after ampersand") << QByteArray("&\xC3\xA9t\xC3\xA9;");
+}
+
+void TImportsTest::quickTextPathReadsAsTheCarefulOne() {
+    QFETCH(QByteArray, html);
+    TImportCounts careful;
+    bool lossless = true;
+    QByteArray expected =
+        AnsiCodec::FromUnicode(DecodeHtmlEntities(QString::fromUtf8(html)).trimmed(), &lossless);
+    for (char& c : expected)
+        if (uchar(c) < 0x20 || uchar(c) == 0x7F) c = ' ';
+    TImportCounts counts;
+    QCOMPARE(OutlineTextFromHtml(html, counts), expected);
+    QCOMPARE(counts.NotWhole, lossless ? 0 : 1);
+}
+
+// Dates in no order around both summer-time changes of a zone that has
+// them: each converts exactly as the one-date conversion does.
+void TImportsTest::manyDatesConvertAsOneAcrossSummerTime() {
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const qint64 spring = 1679792400; // 2023-03-26 01:00 UTC
+    const qint64 autumn = 1698541200; // 2023-10-29 01:00 UTC
+    std::vector<qint64> seconds;
+    for (qint64 base : {spring, autumn, qint64(946684800), qint64(2145916800)})
+        for (qint64 step : {-7200, -3601, -3600, -1, 0, 1, 59, 3599, 3600, 7200, 86400})
+            seconds.push_back(base + step);
+    seconds.push_back(1700000000123LL);    // milliseconds
+    seconds.push_back(1700000000123456LL); // microseconds
+    seconds.push_back(0);
+    seconds.push_back(-5);
+    std::mt19937 shuffle(7);
+    std::shuffle(seconds.begin(), seconds.end(), shuffle);
+    TUnixDates dates;
+    for (qint64 value : seconds)
+        QCOMPARE(dates.ToDate(value), UnixTimeToDate(value));
+    // The two sides of the spring change are an hour and a second apart in
+    // local time (02:00 does not exist that day).
+    QVERIFY(dates.ToDate(spring) - dates.ToDate(spring - 1) > 3600.0 / 86400);
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
+}
+
+void TImportsTest::progressIsToldAndEnds() {
+    QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><H3>F</H3>\n<DL><p>\n";
+    for (int i = 0; i < 20000; ++i)
+        html += "<DT><A HREF=\"http://site" + QByteArray::number(i) + ".example/\">Page " + QByteArray::number(i) +
+                "</A>\n";
+    html += "</DL><p>\n</DL><p>\n";
+    const auto check = [](const QList<std::pair<qint64, qint64>>& told) {
+        QVERIFY(told.size() >= 2); // on the way, and at the end
+        for (qsizetype i = 0; i < told.size(); ++i) {
+            QVERIFY(told[i].first <= told[i].second);
+            if (i > 0) QVERIFY(told[i].first >= told[i - 1].first);
+        }
+        QCOMPARE(told.last().first, told.last().second);
+    };
+    QList<std::pair<qint64, qint64>> told;
+    QByteArray outline;
+    QVERIFY(NetscapeToOutline(html, outline, nullptr, nullptr, nullptr,
+                              [&told](qint64 done, qint64 total) { told.append({done, total}); }));
+    check(told);
+    QCOMPARE(told.last().second, qint64(html.size()));
+    told.clear();
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+    const TOutlineImportResult result = ImportOutlineText(
+        document, outline, 45000, [&told](qint64 done, qint64 total) { told.append({done, total}); });
+    QCOMPARE(result.Bookmarks, 20000);
+    check(told);
+    QCOMPARE(told.last().second, qint64(outline.size()));
+}
 
 void TImportsTest::addressesAndDatesKept() {
     QByteArray outline;

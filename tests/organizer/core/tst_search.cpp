@@ -76,6 +76,25 @@ private slots:
         QTest::newRow("part of such a word is not the word")
             << QByteArray("caf") << QByteArray("caf\xe9") << false << smmAnyWords << 0;
         QTest::newRow("empty field") << QByteArray("a") << QByteArray() << false << smmAnyWords << 0;
+        // Fields passed over before normalising must give what normalising gives.
+        QTest::newRow("apostrophe joins a word")
+            << QByteArray("dont") << QByteArray("Don't") << false << smmAnyWords << 1;
+        QTest::newRow("phrase across an apostrophe")
+            << QByteArray("dont know") << QByteArray("I don't know") << false << smmExactPhrase << 3;
+        QTest::newRow("every word there, phrase not")
+            << QByteArray("york new") << QByteArray("New York") << false << smmExactPhrase << 0;
+        QTest::newRow("phrase with punctuation never")
+            << QByteArray("new-york") << QByteArray("New-York") << false << smmExactPhrase << 0;
+        QTest::newRow("any words: a piece with punctuation equals nothing")
+            << QByteArray("new-york york") << QByteArray("New-York") << false << smmAnyWords << 1;
+        QTest::newRow("any words: only such pieces")
+            << QByteArray("new-york") << QByteArray("New-York") << false << smmAnyWords << 0;
+        QTest::newRow("all words: such a piece fails all")
+            << QByteArray("new-york york") << QByteArray("New-York") << false << smmAllWords << 0;
+        QTest::newRow("case counts before normalising")
+            << QByteArray("York") << QByteArray("new york") << true << smmExactPhrase << 0;
+        QTest::newRow("case counts, found")
+            << QByteArray("York") << QByteArray("New-York") << true << smmExactPhrase << 5;
     }
     void matchSearchText() {
         QFETCH(QByteArray, query);

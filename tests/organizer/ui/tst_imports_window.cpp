@@ -10,6 +10,9 @@
 #include "support/gui_MessageAnswerer.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QProgressBar>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -74,6 +77,76 @@ class TestImportsWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    // A long import shows how far it has come in the status bar, the window
+    // paints meanwhile, and a request to close waits until the import ends.
+    void longImportShowsProgressAndHoldsClosing() {
+        TShownForm shown;
+        TBookmarksForm& form = shown.Form;
+        form.SaveFileOnExit = false;
+        form.ImportPaintIntervalMs = 0; // every step paints
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.html"));
+        QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+        for (int i = 0; i < 20000; ++i) {
+            if (i % 500 == 0) html += (i ? "</DL><p>\n" : "") + QByteArray("<DT><H3>Folder ") + QByteArray::number(i) + "</H3>\n<DL><p>\n";
+            html += "<DT><A HREF=\"http://site" + QByteArray::number(i) + ".example/\">Page " +
+                    QByteArray::number(i) + "</A>\n";
+        }
+        html += "</DL><p>\n</DL><p>\n";
+        WriteFile(path, html);
+        shown.Choose(path);
+
+        // A timer of the window's own loop runs only while the import lets
+        // the window paint.
+        QList<int> values;
+        int paints = 0;
+        bool closeTried = false, closeHeld = false;
+        struct TPaintCounter : QObject {
+            int* Count;
+            explicit TPaintCounter(int* count) : Count(count) {}
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint) ++*Count;
+                return false;
+            }
+        } counter(&paints);
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, &form, [&] {
+            QProgressBar* bar = form.ImportProgressBar;
+            if (!bar) return;
+            if (values.isEmpty()) bar->installEventFilter(&counter);
+            values << bar->value();
+            if (!closeTried) {
+                closeTried = true;
+                QCloseEvent close;
+                QCoreApplication::sendEvent(&form, &close);
+                closeHeld = !close.isAccepted();
+            }
+        });
+        watch.start();
+        form.Command(QStringLiteral("TBItem8"))->trigger();
+        watch.stop();
+
+        QVERIFY2(values.size() >= 3, qPrintable(QString::number(values.size())));
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QVERIFY(values.first() < 1000); // seen while the source was read
+        QVERIFY(values.last() >= 1000); // and while the folders were built
+        QVERIFY(paints > 0);
+        QVERIFY(closeHeld);
+        QVERIFY(!form.ImportProgressBar); // gone when the import ended
+        TNode* top = Folder(form.vst, "Netscape/Mozilla Bookmarks");
+        QVERIFY(top);
+        int bookmarks = 0;
+        for (TNode* node = form.vst.GetFirstChild(top); node; node = form.vst.GetNextSibling(node))
+            bookmarks += form.vst.GetNodeData(node)->URLCount;
+        QCOMPARE(bookmarks, 20000);
+        // The held request comes now: the usual question, and Cancel keeps
+        // the window.
+        shown.Answers.Expect(mkConfirmation, QStringLiteral("Do you want to save changes"), brCancel);
+        QTRY_COMPARE(shown.Answers.PendingAnswers(), 0);
+        QVERIFY(form.isVisible());
+    }
+
     void netscapeImportSavedAndReopened() {
         TShownForm shown;
         TBookmarksForm& form = shown.Form;

@@ -4,6 +4,7 @@
 // and Clear.
 
 #include "app/ui/BookmarksForm.h"
+#include "organizer/ui/ChooseNodeForm.h"
 #include "platform/NodeTreeModel.h"
 
 #include "support/TestEnvironment.h"
@@ -107,6 +108,26 @@ struct TShownForm {
         action->trigger();
     }
 };
+
+// "Choose folder" answered by the folder chooser: it must come with the held
+// folder preselected; name picks the folder (empty: Cancel).
+void ChooseSearchFolder(TShownForm& shown, const QByteArray& name, qint32 preselected = -1) {
+    bool asked = false;
+    shown.Unexpected.AnswerWith<TChooseNodeForm>([&](TChooseNodeForm& chooser) {
+        asked = true;
+        // Shown, the chooser holds the preselected folder (-99: none).
+        QCOMPARE(chooser.ChosenFolderID, preselected > 0 ? preselected : -99);
+        if (name.isEmpty()) {
+            chooser.MMButton9Click();
+            return;
+        }
+        for (TNode* node = chooser.vstCateg.GetFirst(); node; node = chooser.vstCateg.GetNext(node))
+            if (chooser.vstCateg.GetNodeData(node)->FolderName == name) chooser.vstCateg.SetFocusedNode(node);
+        chooser.MMButton8Click();
+    });
+    shown.Form.MMButton14Click();
+    QVERIFY(asked);
+}
 
 QList<QByteArray> ResultTitles(TBookmarksForm& form) {
     QList<QByteArray> titles;
@@ -249,13 +270,7 @@ private slots:
         if (!scope.isEmpty()) {
             form.rbSpecificFolder->click();
             QVERIFY(form.MMButton14->isEnabled());
-            TNode* chosen = Folder(form, scope);
-            shown.Unexpected.AnswerDialog(QStringLiteral("QDialog"), [&](QDialog& dialog) {
-                auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("ChooseFolderTree"));
-                tree->setCurrentIndex(form.vstModel->IndexOf(chosen));
-                dialog.accept();
-            });
-            form.MMButton14Click();
+            ChooseSearchFolder(shown, scope);
             QCOMPARE(form.eb_ItemFolder->text(), QString::fromLatin1(scope));
         }
         for (int i = 0; i < 8; ++i)
@@ -268,6 +283,24 @@ private slots:
         for (TNode* row = form.vdtSearch.GetFirstChild(nullptr); row; row = form.vdtSearch.GetNextSibling(row))
             QCOMPARE(form.vdtSearch.ChildCount(row), 1);
         QVERIFY(!form.Modified);
+    }
+
+    void chooseFolderUsesTheFolderChooser() {
+        TShownForm shown;
+        TBookmarksForm& form = shown.Form;
+        form.rbSpecificFolder->click();
+        ChooseSearchFolder(shown, "Projects");
+        const qint32 projects = form.vst.GetNodeData(Folder(form, "Projects"))->FolderID;
+        QCOMPARE(form.SearchFolderID, projects);
+        QCOMPARE(form.eb_ItemFolder->text(), QStringLiteral("Projects"));
+        // Opened again, it preselects the held folder; Cancel keeps it.
+        ChooseSearchFolder(shown, {}, projects);
+        QCOMPARE(form.SearchFolderID, projects);
+        QCOMPARE(form.eb_ItemFolder->text(), QStringLiteral("Projects"));
+        // Another folder replaces it.
+        ChooseSearchFolder(shown, "Other", projects);
+        QCOMPARE(form.eb_ItemFolder->text(), QStringLiteral("Other"));
+        QCOMPARE(form.SearchFolderID, form.vst.GetNodeData(Folder(form, "Other"))->FolderID);
     }
 
     void searchTabNoFieldOrBlankQueryDoesNothing() {

@@ -1,0 +1,97 @@
+// The link checker over 2,000 bookmarks against the local test server, which
+// answers each request after 50 ms, beside the ideal: 2,000 x 50 ms divided
+// by the number of requests the checker runs at once ("x_ideal"). Every
+// address is on the one test host, where Qt Network opens at most six
+// connections; "x_ideal_per_host" is the same run over the ideal at that
+// many at once.
+
+#include "organizer/core/LinkChecker.h"
+
+#include "support/HttpTestServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+constexpr int Links = 2000;
+constexpr int AnswerDelayMs = 50;
+constexpr int ConnectionsPerHost = 6; // Qt Network's limit for one host and port
+
+QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "bench_linkcheck";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+THttpTestServer& Server() {
+    static THttpTestServer* server = [] {
+        App();
+        auto* s = new THttpTestServer;
+        THttpTestServer::TReply reply;
+        reply.HeaderDelayMs = AnswerDelayMs;
+        reply.Body = "fine";
+        s->SetReply(QStringLiteral("/page"), reply);
+        return s;
+    }();
+    return *server;
+}
+
+// One whole run of the checker over the list: its seconds, and how many
+// rows ended with "OK".
+double CheckSeconds(int maxConcurrent, int& ok) {
+    TURLTree list;
+    for (int i = 0; i < Links; ++i) {
+        TURLData row;
+        row.SiteURL = Server().Url(QStringLiteral("/page?link=%1").arg(i)).toEncoded();
+        list.AddChild(nullptr, row);
+    }
+    list.MultiSelect = true;
+    list.SelectAll();
+    TLinkChecker checker;
+    checker.Fetcher().MaxConcurrent = maxConcurrent;
+    checker.FillFromSelection(list);
+    QEventLoop loop;
+    QObject::connect(&checker, &TLinkChecker::CountsChanged, &loop, [&loop](int requested, int completed) {
+        if (completed >= requested) loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(10 * 60 * 1000);
+    QElapsedTimer clock;
+    clock.start();
+    checker.Start();
+    if (checker.CanStop()) loop.exec();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    ok = 0;
+    for (const TLinkCheckRow& row : checker.Rows())
+        ok += row.StatusCode == 200;
+    return seconds;
+}
+
+void BM_LinkCheck2000(benchmark::State& state) {
+    Server();
+    const int concurrent = LinkCheck::DefaultMaxConcurrent;
+    double seconds = 0;
+    int ok = 0;
+    for (auto _ : state)
+        seconds = CheckSeconds(concurrent, ok);
+    const double ideal = double(Links) * AnswerDelayMs / 1000.0 / concurrent;
+    const double idealPerHost = double(Links) * AnswerDelayMs / 1000.0 / std::min(concurrent, ConnectionsPerHost);
+    state.counters["seconds"] = seconds;
+    state.counters["ideal_seconds"] = ideal;
+    state.counters["x_ideal"] = seconds / ideal;
+    state.counters["x_ideal_per_host"] = seconds / idealPerHost;
+    state.counters["ok_rows"] = ok;
+}
+
+} // namespace
+
+BENCHMARK(BM_LinkCheck2000)->Unit(benchmark::kMillisecond)->Iterations(1);
