@@ -65,6 +65,7 @@ class QTimer;
 class QToolButton;
 class QToolBar;
 class QTreeView;
+class TEdgeSnap;
 class TExSplitter;
 class TFolderTreeDelegate;
 class TGlobalHotKey;
@@ -253,6 +254,12 @@ public:
     void ApplyFrameSettings();        // after reading: the fields onto the widgets
     void CaptureFrameSettings();      // before writing: the widgets into the fields
     void ApplyPendingFrameSettings(); // the part that needs laid-out panes
+
+    // ---- Frame: edge snapping (app/ui/BookmarksFormFrameSettings.cpp)
+    // SnapToDesk and SnapThreshold to the window's snapper, which pulls the
+    // window onto the desktop's edges when the user moves it near them.
+    void ApplyEdgeSnap();
+    TEdgeSnap* SkinSnap = nullptr;
 
     // ---- Settings (app/ui/BookmarksFormSettings.cpp)
     void LoadSettings(); // every stored setting into the fields and widgets

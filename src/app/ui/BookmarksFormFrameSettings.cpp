@@ -6,6 +6,7 @@
 #include "app/ui/BookmarksForm.h"
 
 #include "app/core/FrameCommands.h"
+#include "controls/EdgeSnap.h"
 #include "controls/ExSplitter.h"
 #include "controls/Themes.h"
 
@@ -17,6 +18,7 @@ void TBookmarksForm::ApplyFrameSettings() {
     if (MainWindowMaximized) MaximizeAtFirstLayout = true;
 
     ApplyStayOnTop(StayOnTop);
+    ApplyEdgeSnap();
     ApplyTooltips(ShowHints);
     Command(QString::fromLatin1(NavigatorImages))->setChecked(ShowNavImages);
     TBItem538Click(false);
@@ -78,4 +80,10 @@ void TBookmarksForm::CaptureFrameSettings() {
     ShowNavImages = Command(QString::fromLatin1(NavigatorImages))->isChecked();
     ThemeIndex = TeThemeEngine1->ThemeIndex();
     ThemeFile = TeThemeEngine1->ThemeFile();
+}
+
+void TBookmarksForm::ApplyEdgeSnap() {
+    if (!SkinSnap) SkinSnap = new TEdgeSnap(this);
+    SkinSnap->SetSnapToDesk(SnapToDesk);
+    SkinSnap->SetSnapThreshold(SnapThreshold);
 }

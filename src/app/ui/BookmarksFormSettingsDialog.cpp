@@ -56,6 +56,7 @@ TResult<> TBookmarksForm::ApplySettings(const TAppSettings& edited) {
     }
 
     ::BrowserDDEList() = TAppSettings::BrowserDDEList;
+    ApplyEdgeSnap();
     if (AllowFullResizing)
         setMinimumSize(0, 0);
     else
@@ -70,10 +71,13 @@ TResult<> TBookmarksForm::ApplySettings(const TAppSettings& edited) {
                                                     description, true, 0, program);
     }
     if (AssociateHTTPshortcuts) CheckDefaultBrowser(false);
+    // The recent files show their names with or without the folder at once.
+    RebuildRecentFilesMenu();
     // The thumbnail commands follow the size; the list lays out its rows anew.
     TBItem280Click(ThumbnailDisplaySize);
     vdtListView->viewport()->update();
     vstView->viewport()->update();
+    if (vdtSearchView) vdtSearchView->viewport()->update();
     UpdateMarkerMenus();
 
     for (const QString& name : SettingsPages::ChangedSettingNames(before, edited))

@@ -5,6 +5,8 @@
 #include "app/ui/ModalRunner.h"
 #include "app/ui/WinColor.h"
 #include "base/DateFunctions.h"
+#include "controls/MFButton.h"
+#include "controls/MMButton.h"
 #include "controls/MultiEdit.h"
 #include "organizer/ui/FolderTreeDelegate.h"
 
@@ -21,10 +23,8 @@
 #include <QHeaderView>
 #include <QKeySequenceEdit>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <map>
@@ -67,6 +67,19 @@ void SetNumber(TAppSettings& s, const TField& field, qint32 value) {
     if (const auto* number = std::get_if<qint32 TAppSettings::*>(&field)) s.**number = value;
 }
 
+// The dialog's buttons: the program's own picture buttons with a raised face.
+template <class TButton>
+TButton* DialogButton(const QString& caption, const QString& hint = QString()) {
+    auto* button = new TButton;
+    button->SetCaption(caption);
+    button->SetFlatButton(true);
+    button->SetFramed3d(true);
+    if (!hint.isEmpty()) button->setToolTip(hint);
+    const int width = button->fontMetrics().horizontalAdvance(QString(caption).remove(QLatin1Char('&'))) + 20;
+    button->setFixedSize(std::max(width, 30), 26);
+    return button;
+}
+
 QString RadioName(const TSettingControl& control) {
     return control.SettingName() + QLatin1Char('=') + QString::number(control.Value);
 }
@@ -90,12 +103,14 @@ TSettingsForm::TSettingsForm(const TAppSettings& settings, QWidget* parent)
     TitleLabel->setFont(titleFont);
     Pages = new QStackedWidget;
 
-    MMButton2 = new QPushButton(QStringLiteral("&Apply"));
-    MMButton1 = new QPushButton(QStringLiteral("&Cancel"));
-    MMButton4 = new QToolButton;
-    MMButton4->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-    MMButton4->setToolTip(QStringLiteral("Help"));
-    MMButton2->setDefault(true);
+    MMButton2 = DialogButton<TMMButton>(QStringLiteral("&Apply"));
+    MMButton2->setFixedWidth(90);
+    MMButton1 = DialogButton<TMMButton>(QStringLiteral("&Cancel"));
+    MMButton1->setFixedWidth(90);
+    MMButton4 = DialogButton<TMMButton>(QString(), QStringLiteral("Help"));
+    MMButton4->SetBitmapUp(style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(16, 16).toImage());
+    MMButton4->SetTransparentColor(QColor());
+    MMButton4->setFixedSize(30, 26);
 
     auto* right = new QVBoxLayout;
     right->addWidget(TitleLabel);
@@ -131,9 +146,9 @@ TSettingsForm::TSettingsForm(const TAppSettings& settings, QWidget* parent)
         }
         tvChange(item);
     });
-    connect(MMButton2, &QPushButton::clicked, this, &TSettingsForm::MMButton2Click);
-    connect(MMButton1, &QPushButton::clicked, this, &TSettingsForm::MMButton1Click);
-    connect(MMButton4, &QToolButton::clicked, this, &TSettingsForm::MMButton4Click);
+    connect(MMButton2, &QAbstractButton::clicked, this, &TSettingsForm::MMButton2Click);
+    connect(MMButton1, &QAbstractButton::clicked, this, &TSettingsForm::MMButton1Click);
+    connect(MMButton4, &QAbstractButton::clicked, this, &TSettingsForm::MMButton4Click);
 
     LoadFrom(settings);
     resize(720, 520);
@@ -296,13 +311,12 @@ QWidget* TSettingsForm::BuildRatingRows() {
         sample->installEventFilter(this);
         sample->setProperty("row", row);
         RatingSamples[row] = sample;
-        auto* change = new QPushButton(QStringLiteral("..."));
-        change->setToolTip(QStringLiteral("Change color"));
-        change->setFixedWidth(30);
-        auto* reset = new QPushButton(QStringLiteral("use default"));
-        reset->setToolTip(QStringLiteral("Sets the color to Normal Black"));
-        connect(change, &QPushButton::clicked, this, [this, row] { MMButton7Click(row); });
-        connect(reset, &QPushButton::clicked, this, [this, row] { MMButton8Click(row); });
+        auto* change = DialogButton<TMMButton>(QStringLiteral("..."), QStringLiteral("Change color"));
+        change->setObjectName(QStringLiteral("MMButton7_") + QString::number(row));
+        auto* reset = DialogButton<TMMButton>(QStringLiteral("use default"), QStringLiteral("Sets the color to Normal Black"));
+        reset->setObjectName(QStringLiteral("MMButton8_") + QString::number(row));
+        connect(change, &QAbstractButton::clicked, this, [this, row] { MMButton7Click(row); });
+        connect(reset, &QAbstractButton::clicked, this, [this, row] { MMButton8Click(row); });
         grid->addWidget(sample, row, 1);
         grid->addWidget(change, row, 2);
         grid->addWidget(reset, row, 3);
@@ -322,12 +336,16 @@ QWidget* TSettingsForm::BuildBrowserList() {
     vstURLList->setSortingEnabled(false);
     layout->addWidget(vstURLList);
     auto* buttons = new QHBoxLayout;
-    auto* up = new QPushButton(QStringLiteral("Move Up"));
-    auto* down = new QPushButton(QStringLiteral("Move Down"));
-    connect(up, &QPushButton::clicked, this, &TSettingsForm::MFButton1Click);
-    connect(down, &QPushButton::clicked, this, &TSettingsForm::MFButton2Click);
-    buttons->addWidget(up);
-    buttons->addWidget(down);
+    MFButton1 = DialogButton<TMFButton>(QStringLiteral("Move Up"));
+    MFButton2 = DialogButton<TMFButton>(QStringLiteral("Move Down"));
+    for (TMFButton* button : {MFButton1, MFButton2}) {
+        button->SetTabStop(true);
+        button->setFixedWidth(90);
+    }
+    connect(MFButton1, &QAbstractButton::clicked, this, &TSettingsForm::MFButton1Click);
+    connect(MFButton2, &QAbstractButton::clicked, this, &TSettingsForm::MFButton2Click);
+    buttons->addWidget(MFButton1);
+    buttons->addWidget(MFButton2);
     buttons->addStretch(1);
     layout->addLayout(buttons);
     return widget;

@@ -21,12 +21,12 @@ class QCheckBox;
 class QComboBox;
 class QKeySequenceEdit;
 class QLabel;
-class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TMFButton;
+class TMMButton;
 class TRzMultiEdit;
 
 class TSettingsForm : public QDialog {
@@ -69,9 +69,11 @@ public:
     QTreeWidget* tv = nullptr;          // the page tree
     QLabel* TitleLabel = nullptr;       // the chosen page's name
     QStackedWidget* Pages = nullptr;    // one page per tree node
-    QPushButton* MMButton2 = nullptr;   // "&Apply"
-    QPushButton* MMButton1 = nullptr;   // "&Cancel"
-    QToolButton* MMButton4 = nullptr;   // help
+    TMMButton* MMButton2 = nullptr;     // "&Apply"
+    TMMButton* MMButton1 = nullptr;     // "&Cancel"
+    TMMButton* MMButton4 = nullptr;     // help, a picture
+    TMFButton* MFButton1 = nullptr;     // "Move Up"
+    TMFButton* MFButton2 = nullptr;     // "Move Down"
     QComboBox* DateStyleBox = nullptr;  // the twelve date styles
     QComboBox* CommentsBox = nullptr;   // "Show underneath Bookmark Title" / "... URL"
     QKeySequenceEdit* HotKeyBox = nullptr;

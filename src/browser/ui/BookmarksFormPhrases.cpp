@@ -26,8 +26,10 @@ void TBookmarksForm::ConnectCommonPhrases() {
     QAction* paste = Command(QStringLiteral("PasteCommonPhrase1"), QStringLiteral("Paste Common Phrase"));
     if (!paste->menu()) paste->setMenu(new QMenu(this));
     connect(paste->menu(), &QMenu::aboutToShow, this, &TBookmarksForm::PasteCommonPhrasePopup);
-    connect(paste, &QAction::triggered, this, [] {}); // the submenu does the work
     LoadCommonPhrases();
+    // Filled now as well, and again whenever it opens: its items are the
+    // command's work.
+    PasteCommonPhrasePopup();
 }
 
 void TBookmarksForm::PasteCommonPhrasePopup() {

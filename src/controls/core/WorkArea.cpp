@@ -1,6 +1,7 @@
 #include "controls/core/WorkArea.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 QRect FitInWorkArea(const QRect& window, const QRect& workArea) {
     const int width = std::min(window.width(), workArea.width());
@@ -32,4 +33,17 @@ QPoint CentredPopupPosition(const QPoint& origin, const QRect& rect, const QSize
     const int left = origin.x() + (rect.x() + right - clientSize.width()) / 2;
     const int top = origin.y() + (rect.y() + bottom - clientSize.height()) / 2;
     return QPoint(std::max(0, left), std::max(0, top));
+}
+
+QPoint SnapToWorkArea(const QRect& window, const QRect& workArea, int threshold) {
+    // One axis: the near side first, then the far side.
+    const auto snap = [threshold](int start, int length, int areaStart, int areaLength) {
+        const int end = start + length;
+        const int areaEnd = areaStart + areaLength;
+        if (std::abs(start - areaStart) <= threshold) return areaStart;
+        if (std::abs(end - areaEnd) <= threshold) return areaEnd - length;
+        return start;
+    };
+    return {snap(window.left(), window.width(), workArea.left(), workArea.width()),
+            snap(window.top(), window.height(), workArea.top(), workArea.height())};
 }

@@ -23,3 +23,10 @@ QPoint DropDownPosition(const QPoint& point, const QSize& size, const QRect& scr
 // origin on the screen; divisions truncate toward zero, and a negative
 // coordinate becomes 0.
 QPoint CentredPopupPosition(const QPoint& origin, const QRect& rect, const QSize& clientSize);
+
+// Where a window goes when its edges are pulled to the work area's edges: an
+// outer edge lying within threshold pixels of the work area's edge on the
+// same side (inside or outside it) moves onto that edge. The left and top
+// edges win over the right and bottom ones when both are near. Gives the
+// window's new top-left corner (its size never changes).
+QPoint SnapToWorkArea(const QRect& window, const QRect& workArea, int threshold);

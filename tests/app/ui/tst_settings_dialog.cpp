@@ -7,6 +7,9 @@
 #include "app/ui/BookmarksForm.h"
 #include "app/ui/SettingsForm.h"
 #include "base/ExternalBrowsers.h"
+#include "controls/EdgeSnap.h"
+#include "controls/MFButton.h"
+#include "controls/MMButton.h"
 #include "controls/MultiEdit.h"
 #include "platform/AppPaths.h"
 #include "platform/DesktopIntegration.h"
@@ -27,6 +30,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QScreen>
+#include <QTimer>
+#include <QAction>
 #include <QtTest>
 
 using namespace SettingsPages;
@@ -117,8 +123,23 @@ void SetEveryControl(TSettingsForm& dialog, TAppSettings& expected) {
     // The first browser unchecked, the third moved up.
     dialog.vstURLList->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     dialog.vstURLList->setCurrentItem(dialog.vstURLList->topLevelItem(2));
-    dialog.MFButton1Click();
+    QTest::mouseClick(dialog.MFButton1, Qt::LeftButton); // the real "Move Up" button
     expected.BrowserDDEList = {"-IExplore", "+Netscape", "+Mozilla Firebird", "+Mozilla", "+Opera"};
+}
+
+// Runs the dialog through its command: set changes the controls, then
+// "&Apply" is pressed.
+void ApplyInDialog(TBookmarksForm& form, const std::function<void(TSettingsForm&)>& set) {
+    TMessageAnswerer answerer;
+    answerer.AnswerWith<TSettingsForm>([&](TSettingsForm& dialog) {
+        set(dialog);
+        QTest::mouseClick(dialog.MMButton2, Qt::LeftButton);
+    });
+    form.TBItem150Click();
+}
+
+template <class TControl> TControl* Control(TSettingsForm& dialog, bool TAppSettings::*field) {
+    return dialog.findChild<TControl*>(AppSettings::SettingName(field));
 }
 
 } // namespace
@@ -136,6 +157,8 @@ private slots:
     void emptyNumberCannotBeConfirmed();
     void failedWriteKeepsTheDialogOpen();
     void browserListRules();
+    void snappingFollowsTheDialog();
+    void recentFilesFollowTheDialogAtOnce();
 
 private:
     QList<TRecordedRun> Runs;
@@ -202,7 +225,7 @@ void TestSettingsDialog::everyControlReachesStoreAndWindow() {
         TMessageAnswerer answerer;
         answerer.AnswerWith<TSettingsForm>([&](TSettingsForm& dialog) {
             SetEveryControl(dialog, expected);
-            dialog.MMButton2Click();
+            QTest::mouseClick(dialog.MMButton2, Qt::LeftButton); // the real "&Apply" button
         });
         answerer.AnswerWith<QColorDialog>([](QColorDialog& colours) {
             colours.setCurrentColor(Qt::red);
@@ -262,7 +285,7 @@ void TestSettingsDialog::cancelChangesNothing() {
         answerer.AnswerWith<TSettingsForm>([&](TSettingsForm& dialog) {
             TAppSettings ignored = before;
             SetEveryControl(dialog, ignored);
-            dialog.MMButton1Click();
+            QTest::mouseClick(dialog.MMButton1, Qt::LeftButton); // the real "&Cancel" button
         });
         answerer.AnswerWith<QColorDialog>([](QColorDialog& colours) {
             colours.setCurrentColor(Qt::red);
@@ -369,6 +392,81 @@ void TestSettingsDialog::browserListRules() {
     QCOMPARE(StoreBrowserList(rows).mid(0, 2), QStringList({"+A", "-Opera"}));
     QCOMPARE(StoreBrowserList(rows).size(), 3); // the blank row is dropped
     QCOMPARE(MarkerName(QString(45, 'n')).size(), 40);
+}
+
+void TestSettingsDialog::snappingFollowsTheDialog() {
+    TBookmarksForm form({});
+    form.SnapToDesk = false;
+    form.ShowAppTipsOnStartup = false;
+    form.ApplyEdgeSnap();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.showNormal();
+    form.resize(800, 600);
+    QVERIFY(form.SkinSnap);
+    form.SkinSnap->ButtonsHeld = [] { return false; };
+    const QRect area = form.screen()->availableGeometry();
+    // Moves the window near the area's left and top edges and lets it settle.
+    const auto moveNear = [&](int gap) {
+        form.move(area.left() + 300, area.top() + 300); // from the middle
+        QTest::qWait(form.SkinSnap->SettleTimer()->interval() * 3);
+        form.move(area.left() + gap, area.top() + 200 + gap);
+        QTest::qWait(form.SkinSnap->SettleTimer()->interval() * 3);
+        return form.frameGeometry().topLeft() - area.topLeft();
+    };
+    QCOMPARE(moveNear(12), QPoint(12, 212)); // snapping is off
+
+    // Switched on with 15 pixels: pulled onto the left edge.
+    ApplyInDialog(form, [](TSettingsForm& dialog) {
+        Control<QCheckBox>(dialog, &TAppSettings::SnapToDesk)->setChecked(true);
+        dialog.findChild<TRzMultiEdit*>(AppSettings::SettingName(&TAppSettings::SnapThreshold))->setText("15");
+    });
+    QVERIFY(form.SnapToDesk);
+    QCOMPARE(form.SnapThreshold, 15);
+    QCOMPARE(moveNear(12), QPoint(0, 212));
+    // The right and bottom edges pull as well.
+    form.move(area.right() - form.frameGeometry().width() - 5, area.bottom() - form.frameGeometry().height() - 3);
+    QTRY_COMPARE(form.frameGeometry().bottomRight(), area.bottomRight());
+
+    // A held button (the window manager still dragging) waits for the release.
+    bool held = true;
+    form.SkinSnap->ButtonsHeld = [&held] { return held; };
+    QCOMPARE(moveNear(10), QPoint(10, 210));
+    held = false;
+    QTRY_COMPARE(form.frameGeometry().topLeft() - area.topLeft(), QPoint(0, 210));
+    form.SkinSnap->ButtonsHeld = [] { return false; };
+
+    // A smaller distance: 12 pixels away is left alone.
+    ApplyInDialog(form, [](TSettingsForm& dialog) {
+        dialog.findChild<TRzMultiEdit*>(AppSettings::SettingName(&TAppSettings::SnapThreshold))->setText("5");
+    });
+    QCOMPARE(moveNear(12), QPoint(12, 212));
+    // Switched off again: nothing snaps.
+    ApplyInDialog(form, [](TSettingsForm& dialog) {
+        Control<QCheckBox>(dialog, &TAppSettings::SnapToDesk)->setChecked(false);
+    });
+    QCOMPARE(moveNear(3), QPoint(3, 203));
+}
+
+void TestSettingsDialog::recentFilesFollowTheDialogAtOnce() {
+    TBookmarksForm form({});
+    const QString file = Environment->Root() + "/keep/Work & Home.omk";
+    form.MRUFiles = {file};
+    form.RebuildRecentFilesMenu();
+    QCOMPARE(form.RecentFileActions.value(0)->text(), QString("&1 Work && Home.omk"));
+
+    // "Show full path and filename": the open menu's entries change at once.
+    ApplyInDialog(form, [](TSettingsForm& dialog) {
+        dialog.findChild<QRadioButton*>("HidePathExtension=0")->click();
+    });
+    QVERIFY(!form.HidePathExtension);
+    QCOMPARE(form.RecentFileActions.value(0)->text(), "&1 " + QString(file).replace("&", "&&"));
+    QCOMPARE(form.RecentFileActions.value(0)->data().toString(), file);
+
+    ApplyInDialog(form, [](TSettingsForm& dialog) {
+        dialog.findChild<QRadioButton*>("HidePathExtension=1")->click();
+    });
+    QCOMPARE(form.RecentFileActions.value(0)->text(), QString("&1 Work && Home.omk"));
 }
 
 QTEST_MAIN(TestSettingsDialog)

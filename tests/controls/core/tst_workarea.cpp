@@ -34,6 +34,33 @@ private slots:
         QCOMPARE(FitInWorkArea(window, workArea), fitted);
     }
 
+    void EdgesNearTheWorkAreaSnap_data() {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<QPoint>("placed");
+        // Work area 0..1023 x 0..737; window 300 x 200.
+        QTest::newRow("far from every edge stays") << QRect(100, 100, 300, 200) << 20 << QPoint(100, 100);
+        QTest::newRow("left edge inside, within") << QRect(15, 100, 300, 200) << 20 << QPoint(0, 100);
+        QTest::newRow("left edge outside, within") << QRect(-20, 100, 300, 200) << 20 << QPoint(0, 100);
+        QTest::newRow("one past the threshold stays") << QRect(21, 100, 300, 200) << 20 << QPoint(21, 100);
+        QTest::newRow("right edge within") << QRect(710, 100, 300, 200) << 20 << QPoint(724, 100);
+        QTest::newRow("right edge outside") << QRect(740, 100, 300, 200) << 20 << QPoint(724, 100);
+        QTest::newRow("bottom right corner") << QRect(720, 530, 300, 200) << 20 << QPoint(724, 538);
+        QTest::newRow("top edge") << QRect(400, 8, 300, 200) << 20 << QPoint(400, 0);
+        QTest::newRow("threshold 1") << QRect(2, 1, 300, 200) << 1 << QPoint(2, 0);
+        // As wide as the area: the left edge wins.
+        QTest::newRow("both sides near") << QRect(10, 100, 1024, 200) << 20 << QPoint(0, 100);
+    }
+    void EdgesNearTheWorkAreaSnap() {
+        QFETCH(QRect, window);
+        QFETCH(int, threshold);
+        QFETCH(QPoint, placed);
+        QCOMPARE(SnapToWorkArea(window, QRect(0, 0, 1024, 738), threshold), placed);
+        // An area that starts elsewhere snaps to its own edges.
+        QCOMPARE(SnapToWorkArea(window.translated(60, 30), QRect(60, 30, 1024, 738), threshold),
+                 placed + QPoint(60, 30));
+    }
+
     void DroppedDownWindowsStayOnTheScreen_data() {
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<QPoint>("placed");
