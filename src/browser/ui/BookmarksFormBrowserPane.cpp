@@ -41,6 +41,8 @@ public:
                     if (record.Live()) record.Control->setGeometry(Form.PagePanel->rect());
             } else if (watched == Form.BrowserPagesToolbar) {
                 Form.BrowserPagesToolbarResize();
+            } else if (watched == Form.AddressToolbar) {
+                Form.AddressToolbarResize();
             }
             break;
         case QEvent::DragEnter:
@@ -124,7 +126,7 @@ void TBookmarksForm::ConnectBrowser() {
     UsersURL->setInsertPolicy(QComboBox::NoInsert);
     UsersURL->setMaxVisibleItems(24);
     UsersURL->setFont(QFont(QStringLiteral("Verdana"), 8));
-    UsersURL->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    UsersURL->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     UsersURL->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     UsersURL->completer()->setCompletionMode(QCompleter::PopupCompletion);
     AddressToolbar->addWidget(UsersURL);
@@ -303,6 +305,8 @@ void TBookmarksForm::ConnectBrowser() {
     StatusText = new QLabel(this);
     StatusText->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(StatusText, 1);
+
+    ConnectPagePrint();
 }
 
 // After the settings are read: the check marks and the history they hold.
