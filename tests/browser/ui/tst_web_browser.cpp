@@ -139,6 +139,7 @@ private slots:
     void PrintPreviewAndPrinterSettings();
     void InternetSettings();
     void AddressBoxFollowsTheBarWidth();
+    void DataIconIsCached();
 };
 
 void TWebBrowserTest::OpensFromABookmarkInBothModes() {
@@ -878,6 +879,33 @@ void TWebBrowserTest::AddressBoxFollowsTheBarWidth() {
         form.resize(width, 800);
         QTRY_COMPARE(form.UsersURL->width(), std::max(bar->width() - 230, 50));
     }
+}
+
+void TWebBrowserTest::DataIconIsCached() {
+    TBrowserWindow window;
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QByteArray link = "<link rel='icon' href='data:image/png;base64," + png.toBase64() + "'>";
+    window.Server.SetReply("/inline", 200, "<html><head><title>Inline</title>" + link + "</head><body>x</body></html>",
+                           {{"Content-Type", "text/html"}});
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    window.Go(window.Url("/inline"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/inline"), 15000);
+    const QString cached = window.Env.DataDir() + "/favicons/" + SiteIcons::IconFileName(window.Url("/inline"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(cached), 15000);
+    QCOMPARE(QImage(cached).pixelColor(4, 4), QColor(Qt::blue));
+    // A page of its own data: its icon goes under the name its address
+    // gives, as any page's does.
+    const QString dataPage = "data:text/html,<title>Data</title>" + QString::fromLatin1(link);
+    const QString dataCached = window.Env.DataDir() + "/favicons/" + SiteIcons::IconFileName(dataPage);
+    QVERIFY(!QFileInfo::exists(dataCached));
+    window.Go(dataPage);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dataCached), 15000);
+    QCOMPARE(QImage(dataCached).pixelColor(4, 4), QColor(Qt::blue));
 }
 
 QTEST_MAIN(TWebBrowserTest)
