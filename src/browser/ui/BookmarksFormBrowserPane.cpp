@@ -158,6 +158,16 @@ void TBookmarksForm::ConnectBrowser() {
                                     [this] { UsersURL->setEditText(QString()); });
     clear->setToolTip(QStringLiteral("Clears the Address Bar"));
     AddressToolbar->addAction(clear);
+    // Pictures, so that the buttons fit in the room the address box leaves.
+    const std::pair<const char*, const char*> pictures[] = {
+        {"BrowserGoButton", "go-jump"},          {"EditURLHistoryList1", "view-list-text"},
+        {"BrowserAddToFav", "bookmark-new"},     {"AddToQuickLinksToolbar1", "emblem-favorite"},
+        {"BrowserClearAddress", "edit-delete"}};
+    for (const auto& [name, picture] : pictures) {
+        QAction* action = Command(QString::fromLatin1(name));
+        if (action->icon().isNull())
+            action->setIcon(QIcon(QStringLiteral(":/orvelle/icons/%1.svg").arg(QString::fromLatin1(picture))));
+    }
     UsersURLPopupMenu = new QMenu(this);
     UsersURLPopupMenu->setObjectName(QStringLiteral("UsersURLPopupMenu"));
     ConnectAddressBoxMenu(*this);

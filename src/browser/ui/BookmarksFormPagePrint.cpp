@@ -128,6 +128,7 @@ void TBookmarksForm::PrintPreviewClick() {
                 if (view) view->updatePreview();
             });
         });
+        const TFullPagePrinting fullPage(*printer);
         ExecModal(dialog);
     });
     UpdateStatus();
@@ -151,7 +152,9 @@ void TBookmarksForm::PrinterSettingsClick() {
     QPrintDialog dialog(printer.get(), this);
     if (ExecModal(dialog) == QDialog::Accepted && pageGuard && !pageGuard->Closed) {
         PrintToPdf(*this, *pageGuard, printer->pageLayout(), [printer](const QByteArray& pdf, const TPrintFrame& frame) {
-            if (!pdf.isEmpty()) PaintPrintedPages(pdf, *printer, frame, PrintDpi);
+            if (pdf.isEmpty()) return;
+            const TFullPagePrinting fullPage(*printer);
+            PaintPrintedPages(pdf, *printer, frame, PrintDpi);
         });
     }
     UpdateStatus();

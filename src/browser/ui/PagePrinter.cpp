@@ -21,6 +21,14 @@ void DrawFrameLine(QPainter& painter, const QRectF& band, const QString& left, c
 
 } // namespace
 
+TFullPagePrinting::TFullPagePrinting(QPrinter& printer) : Printer(printer), WasFullPage(printer.fullPage()) {
+    Printer.setFullPage(true);
+}
+
+TFullPagePrinting::~TFullPagePrinting() {
+    Printer.setFullPage(WasFullPage);
+}
+
 QString PrintPageNumberText(int page, int pages) {
     return QStringLiteral("Page %1 of %2").arg(page).arg(pages);
 }
@@ -34,15 +42,8 @@ int PaintPrintedPages(const QByteArray& pdf, QPrinter& printer, const TPrintFram
     const int pages = document.status() == QPdfDocument::Status::Ready ? document.pageCount() : 0;
     if (pages <= 0) return 0;
 
-    // The whole paper is drawn on: the engine laid the page out inside the
-    // margins already, and the header and footer go into them.
-    const bool fullPage = printer.fullPage();
-    printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        printer.setFullPage(fullPage);
-        return 0;
-    }
+    if (!painter.begin(&printer)) return 0;
     const QRectF paper = painter.viewport();
     const QPageLayout layout = printer.pageLayout();
     const QMarginsF margins = layout.margins(QPageLayout::Point);
@@ -76,6 +77,5 @@ int PaintPrintedPages(const QByteArray& pdf, QPrinter& printer, const TPrintFram
         ++drawn;
     }
     painter.end();
-    printer.setFullPage(fullPage);
     return drawn;
 }

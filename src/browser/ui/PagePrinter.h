@@ -18,7 +18,24 @@ struct TPrintFrame {
     QDateTime When;  // right in the footer
 };
 
-// Draws the pages of pdf onto printer, each scaled into the paper and
+// While it lives the printer draws on the whole paper: the engine laid the
+// page out inside the margins already, and the header and footer go into
+// them. It must outlive every drawing of the pages (a preview lays its
+// pages out after they are drawn).
+class TFullPagePrinting {
+public:
+    explicit TFullPagePrinting(QPrinter& printer);
+    ~TFullPagePrinting();
+    TFullPagePrinting(const TFullPagePrinting&) = delete;
+    TFullPagePrinting& operator=(const TFullPagePrinting&) = delete;
+
+private:
+    QPrinter& Printer;
+    bool WasFullPage;
+};
+
+// Draws the pages of pdf onto printer (drawing on the whole paper, see
+// TFullPagePrinting), each scaled into the paper and
 // centred, with the frame in the page's top and bottom margins. Returns the
 // number of pages drawn: 0 when the bytes are no PDF with pages or the
 // printer could not be started. The pages are drawn as pictures of dpi
