@@ -10,7 +10,7 @@
 #include "browser/ui/ItemHistoryForm.h"
 #include "browser/ui/PagePrinter.h"
 #include "browser/ui/WebControl.h"
-#include "organizer/ui/NodeTreeDragModel.h"
+#include "controls/NodeTreeDragModel.h"
 #include "platform/SettingsStore.h"
 
 #include "support/HttpTestServer.h"
