@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -151,11 +152,16 @@ struct TOrvelle {
 // ---- Bare views: the same pages in plain web views, one profile
 
 struct TBare {
+    // A fresh store on disk each time, as the program's pages get in their
+    // fresh test environment: neither side starts with a warm cache.
+    QTemporaryDir Storage;
     QWidget Window;
     QWebEngineProfile* Profile;
     QList<QWebEngineView*> Views;
     int Finished = 0;
     TBare() : Profile(new QWebEngineProfile(QStringLiteral("Bare"), &Window)) {
+        Profile->setPersistentStoragePath(Storage.path());
+        Profile->setCachePath(Storage.path() + QStringLiteral("/Cache"));
         Window.resize(1200, 800);
         Window.show();
     }

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools qt6-pdf-dev
   qt6-image-formats-plugins libqt6svg6 libgl-dev
   libxcb1-dev zlib1g-dev libjpeg-dev libpng-dev libtiff-dev
   libbenchmark-dev clang-14 libclang-rt-14-dev

@@ -701,6 +701,14 @@ public:
     // The home page of the built-in browser (the desktop has no system one).
     QString HomePageAddress() const;
 
+    // ---- Printing the page, internet settings (browser/ui/BookmarksFormPagePrint.cpp)
+    void ConnectPagePrint();
+    void PrintPreviewClick();     // "Print Preview"
+    void PageSetupClick();        // "Page Setup..."
+    void PrinterSettingsClick();  // "Printer Settings..."
+    void InternetSettingsClick(); // "Internet Settings", "Internet Browser Settings"
+    std::shared_ptr<QPrinter> PagePrinter(); // Printer, made when first needed
+
     int BrowserTextSize = 2;       // the checked "Text Font Size" item, 0 to 4
     QLabel* StatusText = nullptr;  // status panel 2: a page's status text
     QDialog* FindTextForm = nullptr; // "Web Page Find Text"
@@ -711,6 +719,7 @@ public:
     // Address box (browser/ui/BookmarksFormAddressBar.cpp)
     void BrowserGoClick();
     void NavigateActivePage(const QString& address);
+    void AddressToolbarResize(); // the address box's width follows the bar's
     void UpdateAddressBarIcon();
     void SetAddressText(const QString& address);
     void UsersURLPopupMenuPopup();

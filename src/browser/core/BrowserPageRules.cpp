@@ -109,6 +109,10 @@ bool IsCopyableImageName(const QString& fileName) {
     return allowed.contains(extension);
 }
 
+int AddressBoxWidth(int barWidth) {
+    return std::max(barWidth - 230, 50);
+}
+
 double TextSizeZoom(int size) {
     static constexpr double zooms[] = {0.7, 0.85, 1.0, 1.2, 1.5};
     return zooms[std::clamp(size, 0, 4)];

@@ -60,6 +60,10 @@ QString ImageLineText(const QString& imageAddress, const QString& fileSize);
 // "Copy Image" takes only these picture files (by their file name).
 bool IsCopyableImageName(const QString& fileName);
 
+// The address box's width on an address bar barWidth pixels wide: the bar
+// less the room of its label, icon and buttons, never below 50 pixels.
+int AddressBoxWidth(int barWidth);
+
 // The text size items' sizes 0 (smallest) to 4 (largest) as zoom factors.
 double TextSizeZoom(int size);
 

@@ -6,6 +6,7 @@
 #include "app/core/HelpTopics.h"
 #include "app/ui/MessageBoxes.h"
 #include "browser/core/AddressHistory.h"
+#include "browser/core/BrowserPageRules.h"
 #include "browser/core/SiteIcons.h"
 #include "browser/ui/ItemHistoryForm.h"
 #include "browser/ui/WebControl.h"
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringListModel>
+#include <QToolBar>
 
 using namespace AddressHistory;
 
@@ -204,4 +206,14 @@ void TBookmarksForm::EditURLHistoryClick() {
     // A text new to the history stays in it, whatever the dialog ended with.
     SetHistory(*this, history);
     UsersURL->setEditText(chosen);
+}
+
+// The address bar changed size: the box takes the bar's width less the room
+// of the label, the icon and the buttons, set only when it changes.
+void TBookmarksForm::AddressToolbarResize() {
+    const int width = BrowserPages::AddressBoxWidth(AddressToolbar->width());
+    if (UsersURL->minimumWidth() == width && UsersURL->maximumWidth() == width) return;
+    AddressToolbar->setUpdatesEnabled(false);
+    UsersURL->setFixedWidth(width);
+    AddressToolbar->setUpdatesEnabled(true);
 }

@@ -41,6 +41,8 @@ public:
                     if (record.Live()) record.Control->setGeometry(Form.PagePanel->rect());
             } else if (watched == Form.BrowserPagesToolbar) {
                 Form.BrowserPagesToolbarResize();
+            } else if (watched == Form.AddressToolbar) {
+                Form.AddressToolbarResize();
             }
             break;
         case QEvent::DragEnter:
@@ -124,7 +126,7 @@ void TBookmarksForm::ConnectBrowser() {
     UsersURL->setInsertPolicy(QComboBox::NoInsert);
     UsersURL->setMaxVisibleItems(24);
     UsersURL->setFont(QFont(QStringLiteral("Verdana"), 8));
-    UsersURL->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    UsersURL->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     UsersURL->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     UsersURL->completer()->setCompletionMode(QCompleter::PopupCompletion);
     AddressToolbar->addWidget(UsersURL);
@@ -156,6 +158,16 @@ void TBookmarksForm::ConnectBrowser() {
                                     [this] { UsersURL->setEditText(QString()); });
     clear->setToolTip(QStringLiteral("Clears the Address Bar"));
     AddressToolbar->addAction(clear);
+    // Pictures, so that the buttons fit in the room the address box leaves.
+    const std::pair<const char*, const char*> pictures[] = {
+        {"BrowserGoButton", "go-jump"},          {"EditURLHistoryList1", "view-list-text"},
+        {"BrowserAddToFav", "bookmark-new"},     {"AddToQuickLinksToolbar1", "emblem-favorite"},
+        {"BrowserClearAddress", "edit-delete"}};
+    for (const auto& [name, picture] : pictures) {
+        QAction* action = Command(QString::fromLatin1(name));
+        if (action->icon().isNull())
+            action->setIcon(QIcon(QStringLiteral(":/orvelle/icons/%1.svg").arg(QString::fromLatin1(picture))));
+    }
     UsersURLPopupMenu = new QMenu(this);
     UsersURLPopupMenu->setObjectName(QStringLiteral("UsersURLPopupMenu"));
     ConnectAddressBoxMenu(*this);
@@ -303,6 +315,8 @@ void TBookmarksForm::ConnectBrowser() {
     StatusText = new QLabel(this);
     StatusText->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(StatusText, 1);
+
+    ConnectPagePrint();
 }
 
 // After the settings are read: the check marks and the history they hold.

@@ -335,27 +335,22 @@ void TBookmarksForm::SavePageClick() {
                                  : QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
 }
 
-// "Print Current Page"
+// "Print Current Page": the engine's own printing on the program's printer,
+// so the page setup holds for it too.
 void TBookmarksForm::PrintPageClick() {
     TWebView* active = ActiveBrowser();
     if (!active) return;
-    auto* printer = new QPrinter(QPrinter::HighResolution);
-    QPrintDialog dialog(printer, this);
-    if (ExecModal(dialog) != QDialog::Accepted) {
-        delete printer;
+    const std::shared_ptr<QPrinter> printer = PagePrinter();
+    QPointer<TWebView> page(active);
+    QPrintDialog dialog(printer.get(), this);
+    if (ExecModal(dialog) != QDialog::Accepted || !page || page->Closed) {
         UpdateStatus();
         return;
     }
     // The engine prints in the background and says when it is done; the
     // printer lives until then.
-    connect(
-        active, &QWebEngineView::printFinished, this,
-        [printer](bool ok) {
-            delete printer;
-            if (!ok)
-                ShowMessageBox(mkError, QStringLiteral("Error printing. The page could not be printed."), QString());
-        },
-        Qt::SingleShotConnection);
-    active->print(printer);
+    page->PrintOn(printer.get(), [printer](bool ok) {
+        if (!ok) ShowMessageBox(mkError, QStringLiteral("Error printing. The page could not be printed."), QString());
+    });
     UpdateStatus();
 }

@@ -121,7 +121,7 @@ static void ClosePageRecord(TWBData& record) {
         record.Control = nullptr;
         control->Release();
         control->hide();
-        control->deleteLater();
+        control->Dispose();
     }
 }
 

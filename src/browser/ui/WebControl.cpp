@@ -223,6 +223,12 @@ void TWebView::Release() {
     OnContextMenu = nullptr;
     disconnect(WebPage, nullptr, nullptr, nullptr);
     disconnect(this, nullptr, nullptr, nullptr);
+    // A print on a printer under way still tells when it is done, so the
+    // view is freed only then.
+    if (EnginePrinting) ConnectPrintFinished({});
+    // A page the engine prints keeps its document until the print is done;
+    // it is freed right after.
+    if (PrintJobs > 0) return;
     WebPage->triggerAction(QWebEnginePage::Stop);
     WebPage->setHtml(QString());
 }
@@ -234,4 +240,46 @@ void TWebView::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     QWebEngineView::contextMenuEvent(event);
+}
+
+void TWebView::Dispose() {
+    if (PrintJobs == 0)
+        deleteLater();
+    else
+        DisposeWhenIdle = true;
+}
+
+void TWebView::PrintJobEnded() {
+    --PrintJobs;
+    if (PrintJobs == 0 && DisposeWhenIdle) deleteLater();
+}
+
+void TWebView::PrintToPdf(const QPageLayout& layout, std::function<void(const QByteArray&)> done) {
+    ++PrintJobs;
+    QPointer<TWebView> self(this);
+    WebPage->printToPdf(
+        [self, done = std::move(done)](const QByteArray& pdf) {
+            if (!self) return;
+            self->PrintJobEnded();
+            if (!self->Closed && done) done(pdf);
+        },
+        layout);
+}
+
+void TWebView::PrintOn(QPrinter* printer, std::function<void(bool)> done) {
+    ++PrintJobs;
+    EnginePrinting = true;
+    ConnectPrintFinished(std::move(done));
+    print(printer);
+}
+
+void TWebView::ConnectPrintFinished(std::function<void(bool)> done) {
+    connect(
+        this, &QWebEngineView::printFinished, this,
+        [this, done = std::move(done)](bool ok) {
+            EnginePrinting = false;
+            PrintJobEnded();
+            if (!Closed && done) done(ok);
+        },
+        Qt::SingleShotConnection);
 }

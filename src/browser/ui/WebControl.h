@@ -29,6 +29,8 @@
 
 #include <functional>
 
+class QPageLayout;
+class QPrinter;
 class QWebEngineProfile;
 
 // The profile of the program's pages: cookies, cache and local storage under
@@ -116,6 +118,17 @@ public:
     // closed page holds nothing of its site and no late event reaches the
     // window. Nothing waits: the engine stops at once.
     void Release();
+    // Frees the view: at once, or when the engine has finished printing it
+    // (the engine must not lose a page it prints).
+    void Dispose();
+
+    // Prints the page into PDF laid out on layout, in the background; done
+    // gets the bytes (empty when the engine failed), unless the view was
+    // closed meanwhile.
+    void PrintToPdf(const QPageLayout& layout, std::function<void(const QByteArray&)> done);
+    // Prints the page on printer through the engine; done(ok) when it is
+    // finished, unless the view was closed meanwhile.
+    void PrintOn(QPrinter* printer, std::function<void(bool)> done);
 
     // The right click inside the page: screen point; the window shows its
     // own menu.
@@ -128,7 +141,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void PrintJobEnded();
+    void ConnectPrintFinished(std::function<void(bool)> done);
+
     TWebPage* WebPage = nullptr;
     bool Loading = false;
+    int PrintJobs = 0;           // the engine's print jobs under way
+    bool EnginePrinting = false;  // one of them is print() on a printer
+    bool DisposeWhenIdle = false; // freed once they are done
     int CurrentTextSize = 2;
 };

@@ -14,6 +14,7 @@ private slots:
     void Captions_data();
     void Captions();
     void Budget();
+    void AddressBoxWidths();
     void Popups_data();
     void Popups();
     void MenuTexts();
@@ -87,6 +88,13 @@ void TBrowserPageRulesTest::Budget() {
     QCOMPARE(TabHint("  Title", "http://a/  "), QStringLiteral("Title\r\nhttp://a/"));
     QVERIFY(IsNotFoundTitle("Error: 404 Not Found"));
     QVERIFY(!IsNotFoundTitle("404 not found"));
+}
+
+void TBrowserPageRulesTest::AddressBoxWidths() {
+    // The bar less 230 pixels, at least 50.
+    const std::pair<int, int> widths[] = {{0, 50}, {279, 50}, {280, 50}, {281, 51}, {1000, 770}};
+    for (const auto& [bar, box] : widths)
+        QCOMPARE(AddressBoxWidth(bar), box);
 }
 
 void TBrowserPageRulesTest::Popups_data() {

@@ -6,7 +6,9 @@
 #include "app/ui/BookmarksForm.h"
 #include "base/ExternalBrowsers.h"
 #include "browser/core/SiteIcons.h"
+#include "browser/ui/InternetSettingsForm.h"
 #include "browser/ui/ItemHistoryForm.h"
+#include "browser/ui/PagePrinter.h"
 #include "browser/ui/WebControl.h"
 #include "controls/NodeTreeDragModel.h"
 #include "platform/SettingsStore.h"
@@ -21,6 +23,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -126,6 +136,10 @@ private slots:
     void TabsShowCaptionsAndBusyFrames();
     void SiteIconCachedOncePerSite();
     void AddToBookmarks();
+    void PrintPreviewAndPrinterSettings();
+    void InternetSettings();
+    void AddressBoxFollowsTheBarWidth();
+    void DataIconIsCached();
 };
 
 void TWebBrowserTest::OpensFromABookmarkInBothModes() {
@@ -728,6 +742,170 @@ void TWebBrowserTest::AddToBookmarks() {
     QCOMPARE(form.PendingURL, window.Url("/p2"));
     QCOMPARE(form.PendingTitle, QStringLiteral("Page 2"));
     QCOMPARE(form.vdt.ChildCount(nullptr), 1);
+}
+
+namespace {
+// pdftotext or pdfinfo on a file; empty when the tool is missing.
+QString PdfTool(const QString& tool, const QString& pdf) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty()) return QString();
+    QProcess process;
+    process.start(program, tool == "pdftotext" ? QStringList{"-layout", "-enc", "UTF-8", pdf, "-"} : QStringList{pdf});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+} // namespace
+
+void TWebBrowserTest::PrintPreviewAndPrinterSettings() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        QSKIP("poppler-utils are not installed");
+    TBrowserWindow window;
+    QByteArray body;
+    for (int i = 0; i < 120; ++i)
+        body += "<p>Seed list line " + QByteArray::number(i) + "</p>";
+    window.Server.SetReply("/long", 200, Page("Seed catalogue", body), {{"Content-Type", "text/html"}});
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    window.Go(window.Url("/long"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/long"), 15000);
+    TBookmarksForm& form = window.F();
+
+    // The preview shows the page's pages once the engine has printed them.
+    int previewPages = 0;
+    {
+        TMessageAnswerer answerer;
+        answerer.AnswerWith<QPrintPreviewDialog>([&](QPrintPreviewDialog& dialog) {
+            previewPages = dialog.findChild<QPrintPreviewWidget*>()->pageCount();
+            dialog.reject();
+        });
+        form.Command("PrintPreview1")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.Asked().size(), 1, 15000);
+    }
+    QVERIFY2(previewPages >= 2, qPrintable(QString::number(previewPages)));
+
+    // Page Setup turns the paper; the printer keeps it for printing.
+    {
+        TMessageAnswerer answerer;
+        answerer.AnswerWith<QPageSetupDialog>([&](QPageSetupDialog& dialog) {
+            // The dialog's own loop hands the chosen paper to its printer;
+            // without that loop the choice is handed over here.
+            QCOMPARE(dialog.printer(), form.Printer.get());
+            dialog.printer()->setPageOrientation(QPageLayout::Landscape);
+            dialog.accept();
+        });
+        form.Command("PageSetup1")->trigger();
+        QCOMPARE(answerer.Asked().size(), 1);
+    }
+    QCOMPARE(form.Printer->pageLayout().orientation(), QPageLayout::Landscape);
+
+    // "Printer Settings...": the print dialog, then every page with the
+    // title and page number above and the address below.
+    const QString pdf = window.Env.DataDir() + "/printed.pdf";
+    {
+        TMessageAnswerer answerer;
+        answerer.AnswerWith<QPrintDialog>([&](QPrintDialog& dialog) {
+            dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog.printer()->setOutputFileName(pdf);
+            dialog.QDialog::done(QDialog::Accepted); // the file as set, not the dialog's printer list
+        });
+        form.Command("PrinterSettings1")->trigger();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 1000, 15000);
+    const QString text = PdfTool("pdftotext", pdf);
+    QVERIFY2(text.contains("Seed catalogue") && text.contains(PrintPageNumberText(1, 2).left(9)), qPrintable(text));
+    QVERIFY(text.contains(window.Url("/long")));
+    const QString info = PdfTool("pdfinfo", pdf);
+    const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)").match(info);
+    QVERIFY2(size.hasMatch(), qPrintable(info));
+    QVERIFY2(size.captured(1).toDouble() > size.captured(2).toDouble(), qPrintable(info)); // landscape
+
+    // A page closed before the engine answers prints nothing and opens nothing.
+    {
+        TMessageAnswerer answerer;
+        form.NewBlankPageClick();
+        QCOMPARE(form.ActivePageIndex(), 1);
+        form.Command("PrintPreview1")->trigger();
+        form.ClosePage(1);
+        QTest::qWait(1500);
+    }
+}
+
+void TWebBrowserTest::InternetSettings() {
+    TBrowserWindow window;
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    window.Go(window.Url("/p1"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p1"), 15000);
+    TBookmarksForm& form = window.F();
+    bool deleteEnabled = false;
+    {
+        // A home page that is no address is refused with a message; the
+        // dialog stays open and takes the active page's address.
+        TMessageAnswerer answerer;
+        answerer.AnswerWith<TInternetSettingsForm>([&](TInternetSettingsForm& dialog) {
+            QCOMPARE(dialog.HomePageEdit->text(), window.Url("/home"));
+            dialog.HomePageEdit->setText("http://");
+            dialog.OkButton->click();
+            QVERIFY(dialog.isVisible());
+            deleteEnabled = dialog.DeleteHistoryButton->isEnabled();
+            dialog.UseCurrentButton->click();
+            dialog.OkButton->click();
+        });
+        answerer.Expect(mkError, "is not a valid address", brFirst);
+        form.Command("InternetSettings1")->trigger();
+    }
+    QVERIFY(deleteEnabled);
+    QCOMPARE(form.BrowserHomePage, window.Url("/p1"));
+    QCOMPARE(window.Env.Settings().ReadString(Key, "BrowserHomePage").value_or(QString()), window.Url("/p1"));
+    // Home goes there; the Tools menu's item is the same dialog, and Cancel keeps the page.
+    window.Go(window.Url("/p2"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p2"), 15000);
+    form.Command("BrowserHomeButton")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p1"), 15000);
+    {
+        TMessageAnswerer answerer;
+        answerer.AnswerWith<TInternetSettingsForm>([](TInternetSettingsForm& dialog) {
+            dialog.UseBlankButton->click();
+            dialog.CancelButton->click();
+        });
+        form.Command("InternetBrowserSettings1")->trigger();
+    }
+    QCOMPARE(form.BrowserHomePage, window.Url("/p1"));
+}
+
+void TWebBrowserTest::AddressBoxFollowsTheBarWidth() {
+    TBrowserWindow window;
+    TBookmarksForm& form = window.F();
+    QToolBar* bar = form.AddressToolbar;
+    for (const int width : {1200, 700, 300}) {
+        form.resize(width, 800);
+        QTRY_COMPARE(form.UsersURL->width(), std::max(bar->width() - 230, 50));
+    }
+}
+
+void TWebBrowserTest::DataIconIsCached() {
+    TBrowserWindow window;
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QByteArray link = "<link rel='icon' href='data:image/png;base64," + png.toBase64() + "'>";
+    window.Server.SetReply("/inline", 200, "<html><head><title>Inline</title>" + link + "</head><body>x</body></html>",
+                           {{"Content-Type", "text/html"}});
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    window.Go(window.Url("/inline"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/inline"), 15000);
+    const QString cached = window.Env.DataDir() + "/favicons/" + SiteIcons::IconFileName(window.Url("/inline"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(cached), 15000);
+    QCOMPARE(QImage(cached).pixelColor(4, 4), QColor(Qt::blue));
+    // A page of its own data: its icon goes under the name its address
+    // gives, as any page's does.
+    const QString dataPage = "data:text/html,<title>Data</title>" + QString::fromLatin1(link);
+    const QString dataCached = window.Env.DataDir() + "/favicons/" + SiteIcons::IconFileName(dataPage);
+    QVERIFY(!QFileInfo::exists(dataCached));
+    window.Go(dataPage);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dataCached), 15000);
+    QCOMPARE(QImage(dataCached).pixelColor(4, 4), QColor(Qt::blue));
 }
 
 QTEST_MAIN(TWebBrowserTest)
