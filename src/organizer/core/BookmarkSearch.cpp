@@ -180,7 +180,7 @@ TSearchOutcome SearchBookmarks(const TBookmarkDocument& document, const TSearchO
         if (node != start && startLevel >= 0 && tree.GetNodeLevel(node) <= startLevel) break;
         const TFolderData* folder = document.Folder(node);
         if (!folder || folder->Entries.isEmpty()) continue;
-        URLEntryStream::TReader reader(folder->Entries);
+        URLEntryStream::TReader reader(folder->Entries.Bytes());
         TURLData row;
         int entry = 0;
         while (reader.Next(row)) {
@@ -204,9 +204,10 @@ TSearchOutcome SearchBookmarks(const TBookmarkDocument& document, const TSearchO
             row = TURLData();
             ++entry;
         }
-        if (reader.HasFailed())
+        if (reader.HasFailed() || folder->Entries.Failed())
             outcome.Damaged << QStringLiteral("Folder \"%1\": %2")
-                                   .arg(AnsiCodec::ToUnicode(folder->FolderName), reader.Error());
+                                   .arg(AnsiCodec::ToUnicode(folder->FolderName),
+                                        folder->Entries.Failed() ? folder->Entries.Error() : reader.Error());
     }
     return outcome;
 }
@@ -235,7 +236,7 @@ TStoredEntry FindStoredURL(const TBookmarkDocument& document, const QByteArray& 
     for (TNode* node = tree.GetFirst(); node; node = tree.GetNext(node)) {
         const TFolderData* folder = document.Folder(node);
         if (!folder || folder->Entries.isEmpty()) continue;
-        URLEntryStream::TReader reader(folder->Entries);
+        URLEntryStream::TReader reader(folder->Entries.Bytes());
         TURLData row;
         for (int entry = 0; reader.Next(row, false); ++entry)
             if (row.SiteURL == url) return {node, entry};
@@ -264,7 +265,7 @@ TNode* FindFolderContainingText(const TBookmarkDocument& document, const QByteAr
         // The fields a row of the list is matched on, each on its own, so a
         // hit always has a row to show: never a password, a picture or bytes
         // that run from one field into the next.
-        URLEntryStream::TReader reader(folder->Entries);
+        URLEntryStream::TReader reader(folder->Entries.Bytes());
         const char* record = nullptr;
         QByteArrayView description;
         while (reader.NextInPlace(record, description))

@@ -156,7 +156,7 @@ TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteA
             if (line.URL.size() > ImportedTextLength || line.Title.size() > ImportedTextLength)
                 ++result.CutTexts;
             row.Rating = -1;
-            AppendImportedEntry(folder->Entries, row);
+            AppendImportedEntry(folder->Entries.Edit(), row);
             ++folder->URLCount;
             ++result.Bookmarks;
             continue;
