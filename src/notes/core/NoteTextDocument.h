@@ -68,6 +68,11 @@ public:
     // A new item shown as an object at the cursor (a picture, a divider
     // line); a full-line item gets a paragraph of its own.
     void InsertItem(QTextCursor& cursor, std::unique_ptr<TCustomRVItemInfo> item);
+    // A document of another source (RTF brought in) put at the cursor, as
+    // one undo step: its styles are found among the note's or added to them,
+    // its first paragraph goes on in the cursor's paragraph. Defined in
+    // NoteTextInsert.cpp.
+    void InsertDocument(QTextCursor& cursor, const TCustomRVData& fragment);
     // The record behind an object or characters; null when none.
     const TCustomRVItemInfo* ItemOfKey(int key) const;
 
@@ -89,6 +94,9 @@ private:
         int Length = 0; // shown characters
     };
     int AddKey(std::shared_ptr<TCustomRVItemInfo> item);
+    // Whether the shown item must carry a key to its record to be read back
+    // as it was.
+    bool NeedsKey(int itemNo) const;
     QTextBlockFormat BlockFormat(int paraNo, int markerKey) const;
     QTextCharFormat ObjectFormat(int key) const;
     QImage PictureOf(int key, const TCustomRVItemInfo& item);
