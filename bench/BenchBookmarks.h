@@ -86,7 +86,7 @@ inline void GenerateDocument(TBookmarkDocument& document) {
                 row.Thumbnail = thumbnails[bookmark % thumbnails.size()];
                 row.PagePicture = pages[bookmark % pages.size()];
             }
-            URLEntryStream::AppendEntry(folder.Entries, row);
+            URLEntryStream::AppendEntry(folder.Entries.Edit(), row);
         }
         folder.URLCount = BookmarksPerFolder;
     };

@@ -44,7 +44,7 @@ const TFolderTree& Tree() {
                 row.SiteURL = Address(serial);
                 row.SiteTitle = "Title of page " + QByteArray::number(serial);
                 row.SiteComments = "A description of the site, about this and that, visited often.";
-                URLEntryStream::AppendEntry(folder.Entries, row);
+                URLEntryStream::AppendEntry(folder.Entries.Edit(), row);
             }
             folders->AddChild(root, folder);
         }

@@ -1,5 +1,7 @@
 // Loading and saving a large bookmark file (100,000 bookmarks in 1,000
-// folders, each with a description, a tenth with pictures), beside a raw read
+// folders, each with a description, a tenth with pictures): read whole at
+// once, opened as the window opens it (folders read when needed), and opened
+// then read folder by folder; beside a raw read
 // and a raw write of the same bytes in the same run, and the memory a loaded
 // document takes beside the file's size.
 //
@@ -77,6 +79,29 @@ void BM_Load(benchmark::State& state) {
     });
 }
 
+// As the window opens a file: the folders' records only, their bookmarks
+// left in the file until needed.
+void BM_OpenFoldersOnly(benchmark::State& state) {
+    Timed(state, "open", [] {
+        TLoadOptions options;
+        options.ReadFoldersWhenNeeded = true;
+        TLoadResult result = LoadBookmarkFile(Fixture->Path, options);
+        if (!result.Ok()) std::abort();
+        benchmark::DoNotOptimize(result.Document.get());
+    });
+}
+
+// The same, then every folder read as the window's idle reader does.
+void BM_OpenThenReadEveryFolder(benchmark::State& state) {
+    Timed(state, "open+read all", [] {
+        TLoadOptions options;
+        options.ReadFoldersWhenNeeded = true;
+        TLoadResult result = LoadBookmarkFile(Fixture->Path, options);
+        if (!result.Ok() || !ReadWaitingFolders(*result.Document)) std::abort();
+        benchmark::DoNotOptimize(result.Document.get());
+    });
+}
+
 // The raw write syncs to disk as the save does when it commits.
 void BM_RawWrite(benchmark::State& state) {
     const QString path = Fixture->Dir.filePath("raw.omk");
@@ -101,6 +126,8 @@ void BM_Save(benchmark::State& state) {
 
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_OpenFoldersOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_OpenThenReadEveryFolder)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -132,13 +159,15 @@ void ReportMemory() {
 }
 
 void ReportRatios() {
-    auto ratio = [](const char* work, const char* raw) {
+    auto ratio = [](const char* work, const char* raw, const char* target) {
         if (!Seconds.count(work) || !Seconds.count(raw)) return;
-        std::printf("%-5s %8.1f ms beside %-9s %8.1f ms: ratio %.2f (target 2)\n", work, Seconds[work] * 1000,
-                    raw, Seconds[raw] * 1000, Seconds[work] / Seconds[raw]);
+        std::printf("%-13s %8.1f ms beside %-9s %8.1f ms: ratio %.2f (target %s)\n", work, Seconds[work] * 1000,
+                    raw, Seconds[raw] * 1000, Seconds[work] / Seconds[raw], target);
     };
-    ratio("load", "raw read");
-    ratio("save", "raw write");
+    ratio("load", "raw read", "1.25");
+    ratio("open", "raw read", "1.25");
+    ratio("open+read all", "raw read", "1.25");
+    ratio("save", "raw write", "2");
 }
 
 } // namespace

@@ -65,7 +65,7 @@ const std::vector<QByteArray>& LowerStreams() {
         std::vector<QByteArray> result;
         const TBookmarkDocument& doc = Document();
         for (TNode* n = doc.Folders.GetFirst(); n; n = doc.Folders.GetNext(n))
-            result.push_back(doc.Folder(n)->Entries.toLower());
+            result.push_back(doc.Folder(n)->Entries.Bytes().toLower());
         return result;
     }();
     return streams;
@@ -214,7 +214,7 @@ double HashSetBaselineNs() {
         const TBookmarkDocument& doc = Document();
         size_t repeats = 0;
         for (TNode* n = doc.Folders.GetFirst(); n; n = doc.Folders.GetNext(n)) {
-            URLEntryStream::TReader reader(doc.Folder(n)->Entries);
+            URLEntryStream::TReader reader(doc.Folder(n)->Entries.Bytes());
             QByteArrayView url;
             while (reader.NextSiteURL(url))
                 repeats += !seen.insert(std::string(url.data(), size_t(url.size()))).second;

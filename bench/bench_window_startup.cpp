@@ -44,7 +44,7 @@ bool WriteSmallFile(const QString& path) {
         row.SiteTitle = "Small page " + QByteArray::number(i);
         row.SiteComments = "A few words about page " + QByteArray::number(i);
         row.DateEntered = 45000 + i;
-        URLEntryStream::AppendEntry(data->Entries, row);
+        URLEntryStream::AppendEntry(data->Entries.Edit(), row);
     }
     data->URLCount = SmallBookmarks;
     document.Folders.SetFocusedNode(folder);

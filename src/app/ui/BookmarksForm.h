@@ -310,6 +310,11 @@ public:
     void BuildNewTree();
     void AddRecentFile(const QString& fileName);
     void ShowProgress(qint64 position, qint64 maximum); // the status bar's progress bar
+    // A bookmark file opens with each folder's bookmarks left in it until
+    // the folder is needed; this timer reads the rest a slice at a time while
+    // the window is idle, so that soon nothing waits on the file.
+    QTimer* WaitingFoldersTimer = nullptr;
+    void ReadWaitingFoldersSlice();
     void MMButton11Click();                             // "&Save"
     void TBItem74Click();                               // "Save &as..."
     QFileDialog* sd = nullptr;                          // the save dialog

@@ -33,7 +33,7 @@ TNode* FindFolderContainingURL(const TFolderTree& tree, const QByteArray& url, c
         if (node == skip) continue;
         const TFolderData* folder = tree.GetNodeData(node);
         if (!folder || folder->Entries.isEmpty()) continue;
-        URLEntryStream::TReader reader(folder->Entries);
+        URLEntryStream::TReader reader(folder->Entries.Bytes());
         QByteArrayView stored;
         while (reader.NextSiteURL(stored))
             if (SameSiteURL(stored, wanted)) return node;

@@ -5,7 +5,10 @@
 #include "base/FlagGuard.h"
 #include "platform/BulkMemory.h"
 
+#include "platform/AnsiCodec.h"
+
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +16,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace BookmarkFile;
@@ -169,11 +174,16 @@ TSaveResult WriteBookmarkFile(TBookmarkDocument& document, QIODevice& device, co
             stack.emplace_back(tree.GetChild(node, i), depth + 1);
         TFolderData* folder = document.Folder(node);
         if (!folder) continue;
+        // A folder still in the file it was opened from is read now; one that
+        // cannot be read stops the save rather than go out short.
+        if (QString why; !folder->Entries.Resolve(&why))
+            return TFailure(QStringLiteral("The bookmarks of the folder \"%1\" could not be read: %2.")
+                                .arg(AnsiCodec::ToUnicode(folder->FolderName), why));
         folder->Expanded = tree.IsExpanded(node);
         folder->Level = depth;
         EncodeFolderRecord(*folder, block);
         qToLittleEndian<qint32>(qint32(folder->Entries.size()), block + BookmarkRecord::FolderRecordSize);
-        if (!out.Write(block, FolderBlockHeaderSize) || !out.Write(folder->Entries)) return writeFailed();
+        if (!out.Write(block, FolderBlockHeaderSize) || !out.Write(folder->Entries.Bytes())) return writeFailed();
         if (progress) progress(++written, total);
     }
     if (!out.Finish()) return writeFailed();
@@ -219,6 +229,64 @@ bool ReadExactly(QIODevice& device, char* data, qint64 size) {
     return true;
 }
 
+// The file a document was opened from, kept open for the folders not read
+// yet. What was opened is what is read: a read first checks that the file's
+// size and modification time are those it had when it was opened (a save of
+// this program replaces the file by a new one and leaves this one as it was).
+class TBookmarkFileSource final : public TEntrySource {
+public:
+    explicit TBookmarkFileSource(const QString& fileName) : File(fileName) {}
+
+    bool Open() {
+        if (!File.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+        return Stamp(Opened);
+    }
+    QFile& Device() { return File; }
+
+    bool ReadEntries(qint64 offset, qint32 length, QByteArray& bytes, QString& error) override {
+        TStamp now;
+        if (!Stamp(now) || now != Opened) return Changed(error);
+        QByteArray read(length, Qt::Uninitialized);
+        for (qint64 done = 0; done < length;) {
+            const ssize_t got = ::pread(File.handle(), read.data() + done, size_t(length - done), offset + done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                error = QStringLiteral("the bookmark file \"%1\" could not be read again (%2)")
+                            .arg(Native(File.fileName()),
+                                 got < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                                         : QStringLiteral("it ends too soon"));
+                return false;
+            }
+            done += got;
+        }
+        if (!Stamp(now) || now != Opened) return Changed(error);
+        bytes = std::move(read);
+        return true;
+    }
+
+private:
+    struct TStamp {
+        qint64 Size = -1;
+        qint64 Seconds = 0;
+        qint64 Nanoseconds = 0;
+        bool operator==(const TStamp&) const = default;
+    };
+    bool Stamp(TStamp& stamp) const {
+        struct stat info;
+        if (::fstat(File.handle(), &info) != 0) return false;
+        stamp = {qint64(info.st_size), qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec)};
+        return true;
+    }
+    bool Changed(QString& error) const {
+        error = QStringLiteral("the bookmark file \"%1\" was changed by another program after it was opened")
+                    .arg(Native(File.fileName()));
+        return false;
+    }
+
+    QFile File;
+    TStamp Opened;
+};
+
 TLoadResult Refused(TLoadStatus status, const QString& message) {
     TLoadResult result;
     result.Status = status;
@@ -226,8 +294,10 @@ TLoadResult Refused(TLoadStatus status, const QString& message) {
     return result;
 }
 
+// With source, the bookmarks of a version 1.4 file stay in it until needed.
 TLoadResult ReadBookmarks(QIODevice& device, qint64 size, const TLoadOptions& options,
-                          const QString& shownName, const QString& documentName) {
+                          const QString& shownName, const QString& documentName,
+                          const std::shared_ptr<TBookmarkFileSource>& source = {}) {
     auto damaged = [&shownName](const QString& what) {
         return Refused(
             TLoadStatus::lsDamaged,
@@ -269,8 +339,10 @@ TLoadResult ReadBookmarks(QIODevice& device, qint64 size, const TLoadOptions& op
     }
     const qint32 focusedID = qFromLittleEndian<qint32>(preamble + HeaderSize + PasswordFieldSize);
 
-    // The folders' bytes go into room made ready for all of them at once.
-    const TBulkMemory room(size);
+    // The folders' bytes go into room made ready for all of them at once,
+    // unless they are read later.
+    const bool later = source && version == 14;
+    const TBulkMemory room(later ? 0 : size);
     auto document = std::make_unique<TBookmarkDocument>();
     TFolderTree& tree = document->Folders;
     tree.BeginUpdate();
@@ -299,7 +371,11 @@ TLoadResult ReadBookmarks(QIODevice& device, qint64 size, const TLoadOptions& op
                 QStringLiteral("the bookmarks of folder %1 (%2 bytes) run past the end of the file")
                     .arg(folderNumber)
                     .arg(length));
-        if (length > 0) {
+        if (length > 0 && later) {
+            folder.Entries = TFolderEntries(source, pos, length);
+            pos += length;
+            if (!device.seek(pos)) return cannotRead();
+        } else if (length > 0) {
             QByteArray entries(length, Qt::Uninitialized);
             if (!ReadExactly(device, entries.data(), length)) return cannotRead();
             pos += length;
@@ -368,11 +444,28 @@ TLoadResult LoadBookmarkFile(const QString& fileName, const TLoadOptions& option
     if (!QFileInfo(fileName).isFile())
         return Refused(TLoadStatus::lsFileNotFound,
                        QStringLiteral("The bookmark file \"%1\" does not exist.").arg(Native(fileName)));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    auto source = std::make_shared<TBookmarkFileSource>(fileName);
+    QFile& file = source->Device();
+    if (!source->Open())
         return Refused(TLoadStatus::lsCannotRead,
                        QStringLiteral("%1 could not be opened: %2").arg(shown, file.errorString()));
-    return ReadBookmarks(file, file.size(), options, shown, fileName);
+    // Without folders left to read later, the file is closed when this returns.
+    return ReadBookmarks(file, file.size(), options, shown, fileName,
+                         options.ReadFoldersWhenNeeded ? source : nullptr);
+}
+
+bool ReadWaitingFolders(TBookmarkDocument& document, int budgetMilliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    bool readOne = false; // every call gets on by one folder at least
+    for (TNode* node = document.Folders.GetFirst(); node; node = document.Folders.GetNext(node)) {
+        const TFolderData* folder = document.Folder(node);
+        if (!folder || !folder->Entries.IsPending() || folder->Entries.Failed()) continue;
+        if (readOne && budgetMilliseconds >= 0 && clock.elapsed() >= budgetMilliseconds) return false;
+        folder->Entries.Resolve();
+        readOne = true;
+    }
+    return true;
 }
 
 TLoadResult LoadBookmarkFileFromBytes(const QByteArray& bytes, const TLoadOptions& options,

@@ -140,12 +140,24 @@ struct TLoadResult {
 };
 
 struct TLoadOptions {
+    // Version 1.4 files: the folders' records are read now, their bookmarks
+    // when each folder is first needed (TFolderEntries), from the file kept
+    // open until then. A stream damaged inside is then found when its folder
+    // is read, not here.
+    bool ReadFoldersWhenNeeded = false;
     // Asked when the file has a password: the typed text as stored bytes, or
     // nothing when the user cancelled. Unset: the file is refused as cancelled.
     std::function<std::optional<QByteArray>()> AskPassword;
     TScrambleKey Key;
     TFileProgress Progress;
 };
+
+// Reads the bookmarks of folders not read yet (ReadFoldersWhenNeeded), in
+// pre-order, until about budgetMilliseconds have passed (below 0: all of
+// them). True when no folder waits any more (a folder whose read failed no
+// longer waits; it tells why when its bytes are asked for, and a save
+// refuses while it is there).
+bool ReadWaitingFolders(TBookmarkDocument& document, int budgetMilliseconds = -1);
 
 // Reads fileName (version 1.4 or 1.3) into a new document. The open document
 // is never touched: the caller takes the new one over with ReplaceWith.

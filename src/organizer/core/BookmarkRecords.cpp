@@ -176,3 +176,33 @@ QByteArrayView StoredURLText(const char* in, TStoredURLText text) {
     const auto [offset, capacity] = fields[size_t(text)];
     return QByteArrayView(in + offset + 1, std::min<int>(quint8(in[offset]), capacity));
 }
+
+// ---------------------------------------------------------------- folder entries
+
+bool TFolderEntries::Resolve(QString* error) const {
+    if (Source) {
+        // A failed read is not tried again: the file has changed or gone, and
+        // a later read could only give other bytes.
+        QByteArray bytes;
+        QString why = ReadError;
+        if (!ReadError.isEmpty() || !Source->ReadEntries(Offset, Length, bytes, why)) {
+            ReadError = why;
+            if (error) *error = why;
+            return false;
+        }
+        Data = std::move(bytes);
+        Source.reset(); // the file is let go once no folder waits for it
+        ReadError.clear();
+    }
+    return true;
+}
+
+const QByteArray& TFolderEntries::Bytes() const {
+    Resolve();
+    return Data;
+}
+
+QByteArray& TFolderEntries::Edit() {
+    Resolve();
+    return Data;
+}

@@ -11,7 +11,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <array>
+#include <memory>
 
 namespace BookmarkRecord {
 constexpr int FolderRecordSize = 132;
@@ -23,6 +25,59 @@ constexpr int SiteTextCapacity = 255; // SiteURL, SiteTitle
 constexpr int EMailCapacity = 128;
 constexpr int ShortTextCapacity = 64; // ContactName .. otherref2
 } // namespace BookmarkRecord
+
+// Where the bookmarks of a folder lie until they are first needed: the
+// bookmark file the document was opened from, kept open. A large file opens
+// with its folder records only; each folder's bytes are read when the folder
+// is shown, searched, copied or saved.
+class TEntrySource {
+public:
+    virtual ~TEntrySource() = default;
+    // The length bytes at offset, or why they could not be read as they were
+    // when the file was opened.
+    virtual bool ReadEntries(qint64 offset, qint32 length, QByteArray& bytes, QString& error) = 0;
+};
+
+// The serialized bookmarks of one folder (URLEntryStream.h): bytes in memory,
+// or a place in the file not yet read. Bytes() reads them on first use and
+// keeps them; a read that fails gives empty bytes and leaves the folder
+// unread (Failed()), so a save that cannot have every folder whole refuses
+// rather than write a folder short.
+class TFolderEntries {
+public:
+    TFolderEntries() = default;
+    TFolderEntries(QByteArray bytes) : Data(std::move(bytes)) {}
+    TFolderEntries(std::shared_ptr<TEntrySource> source, qint64 offset, qint32 length)
+        : Source(std::move(source)), Offset(offset), Length(length) {}
+
+    // The stored size, known without reading.
+    qsizetype size() const { return Source ? qsizetype(Length) : Data.size(); }
+    bool isEmpty() const { return size() == 0; }
+    // Replaces the bookmarks; whatever was not read yet is dropped.
+    void clear() { *this = TFolderEntries(); }
+
+    // The bytes, read from the file first when still there.
+    const QByteArray& Bytes() const;
+    operator const QByteArray&() const { return Bytes(); }
+    bool operator==(const TFolderEntries& other) const { return Bytes() == other.Bytes(); }
+    // The bytes to change in place; read first like Bytes(). A folder whose
+    // read failed gives an empty array and stays unread.
+    QByteArray& Edit();
+    // Reads the bytes now when still in the file. False, with the reason in
+    // error, when they cannot be read.
+    bool Resolve(QString* error = nullptr) const;
+    // Not read yet (or a read failed).
+    bool IsPending() const { return bool(Source); }
+    bool Failed() const { return !ReadError.isEmpty(); }
+    const QString& Error() const { return ReadError; }
+
+private:
+    mutable QByteArray Data;
+    mutable std::shared_ptr<TEntrySource> Source;
+    qint64 Offset = 0;
+    qint32 Length = 0;
+    mutable QString ReadError;
+};
 
 // One folder of the folder tree.
 struct TFolderData {
@@ -38,7 +93,7 @@ struct TFolderData {
     std::array<qint32, 2> Reserved3{};
     qint32 TextColor = 0; // 0: the default colour
     // Memory only: the folder's bookmarks, serialized (URLEntryStream.h).
-    QByteArray Entries;
+    TFolderEntries Entries;
 };
 
 // One bookmark, a row of the URL list or the search results.

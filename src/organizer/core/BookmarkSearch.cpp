@@ -250,7 +250,7 @@ TSearchOutcome SearchBookmarks(const TBookmarkDocument& document, const TSearchO
         const TFolderData* folder = document.Folder(node);
         if (!folder || folder->Entries.isEmpty()) continue;
         // Each entry is tested where it lies; only a match is copied out.
-        URLEntryStream::TReader reader(folder->Entries);
+        URLEntryStream::TReader reader(folder->Entries.Bytes());
         const char* record = nullptr;
         QByteArrayView description;
         std::array<QByteArrayView, 3> blocks;
@@ -276,9 +276,10 @@ TSearchOutcome SearchBookmarks(const TBookmarkDocument& document, const TSearchO
             hit.MatchedInComments = inComments;
             outcome.Hits.push_back(std::move(hit));
         }
-        if (reader.HasFailed())
+        if (reader.HasFailed() || folder->Entries.Failed())
             outcome.Damaged << QStringLiteral("Folder \"%1\": %2")
-                                   .arg(AnsiCodec::ToUnicode(folder->FolderName), reader.Error());
+                                   .arg(AnsiCodec::ToUnicode(folder->FolderName),
+                                        folder->Entries.Failed() ? folder->Entries.Error() : reader.Error());
     }
     return outcome;
 }
@@ -307,7 +308,7 @@ TStoredEntry FindStoredURL(const TBookmarkDocument& document, const QByteArray& 
     for (TNode* node = tree.GetFirst(); node; node = tree.GetNext(node)) {
         const TFolderData* folder = document.Folder(node);
         if (!folder || folder->Entries.isEmpty()) continue;
-        URLEntryStream::TReader reader(folder->Entries);
+        URLEntryStream::TReader reader(folder->Entries.Bytes());
         TURLData row;
         for (int entry = 0; reader.Next(row, false); ++entry)
             if (row.SiteURL == url) return {node, entry};
@@ -336,7 +337,7 @@ TNode* FindFolderContainingText(const TBookmarkDocument& document, const QByteAr
         // The fields a row of the list is matched on, each on its own, so a
         // hit always has a row to show: never a password, a picture or bytes
         // that run from one field into the next.
-        URLEntryStream::TReader reader(folder->Entries);
+        URLEntryStream::TReader reader(folder->Entries.Bytes());
         const char* record = nullptr;
         QByteArrayView description;
         while (reader.NextInPlace(record, description))

@@ -15,13 +15,13 @@ void ForEachStoredEntry(const TBookmarkDocument& document, QStringList* damaged,
     for (TNode* node = tree.GetFirst(); node; node = tree.GetNext(node)) {
         const TFolderData* folder = document.Folder(node);
         if (!folder || folder->Entries.isEmpty()) continue;
-        URLEntryStream::TReader reader(folder->Entries);
+        URLEntryStream::TReader reader(folder->Entries.Bytes());
         TURLData row;
         while (reader.Next(row, false))
             visit(row);
-        if (reader.HasFailed() && damaged)
-            *damaged << QStringLiteral("Folder \"%1\": %2")
-                            .arg(AnsiCodec::ToUnicode(folder->FolderName), reader.Error());
+        const QString failure = folder->Entries.Failed() ? folder->Entries.Error() : reader.Error();
+        if ((reader.HasFailed() || folder->Entries.Failed()) && damaged)
+            *damaged << QStringLiteral("Folder \"%1\": %2").arg(AnsiCodec::ToUnicode(folder->FolderName), failure);
     }
 }
 

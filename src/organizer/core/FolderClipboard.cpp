@@ -12,14 +12,15 @@ void SaveNodeBlock(TFolderTree& tree, TNode* node, QByteArray& out) {
     if (!folder) return;
     folder->Expanded = tree.IsExpanded(node);
     folder->Level = tree.GetNodeLevel(node);
-    const qint64 n = folder->Entries.size();
+    const QByteArray& entries = folder->Entries.Bytes(); // read now when still in the file
+    const qint64 n = entries.size();
     out.reserve(out.size() + BlockHeaderSize + n);
     out.append(Header, HeaderSize);
     out.append(EncodeFolderRecord(*folder));
     char length[4];
     qToLittleEndian(qint32(n), length);
     out.append(length, 4);
-    out.append(folder->Entries);
+    out.append(entries);
 }
 
 TResult<> CheckNodeBlock(const QByteArray& bytes) {
@@ -46,7 +47,7 @@ void LoadNodeBlock(TBookmarkDocument& document, TNode* node, const QByteArray& b
     DecodeFolderRecord(bytes.constData() + HeaderSize, *folder);
     folder->FolderID = ++document.FolderIDCounter;
     folder->Entries = bytes.mid(BlockHeaderSize);
-    folder->URLCount = qMax(0, URLEntryStream::CountEntries(folder->Entries));
+    folder->URLCount = qMax(0, URLEntryStream::CountEntries(folder->Entries.Bytes()));
     document.Modified = true;
 }
 

@@ -208,7 +208,7 @@ TOutlineImportResult ImportOutlineText(TBookmarkDocument& document, const QByteA
             row.DateVisited = line.Visited;
             if (line.URL.size() > ImportedTextLength || line.Title.size() > ImportedTextLength)
                 ++result.CutTexts;
-            AppendImportedEntry(folder->Entries, row);
+            AppendImportedEntry(folder->Entries.Edit(), row);
             ++folder->URLCount;
             ++result.Bookmarks;
             continue;

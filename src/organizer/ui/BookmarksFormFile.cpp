@@ -1,6 +1,8 @@
 // The bookmark file as the window reads and writes it: the document comes
-// from the core reader whole or not at all, and is written back only through
-// an atomic save; the document state follows what really happened.
+// from the core reader whole or not at all (each folder's bookmarks read from
+// the file when first needed, the rest soon after while the window is idle),
+// and is written back only through an atomic save; the document state
+// follows what really happened.
 
 #include "app/ui/BookmarksForm.h"
 #include "base/FlagGuard.h"
@@ -49,6 +51,8 @@ bool TBookmarksForm::LoadBookmarkFile(const QString& fileName) {
     options.Progress = [this](qint64 position, qint64 maximum) {
         ShowProgress(position / 1024, maximum / 1024);
     };
+    // The folders' bookmarks are read when shown, or by the idle reader below.
+    options.ReadFoldersWhenNeeded = true;
     TLoadResult result = ::LoadBookmarkFile(fileName, options);
     ProgressBar->hide();
     if (!result.Ok()) {
@@ -86,7 +90,19 @@ bool TBookmarksForm::LoadBookmarkFile(const QString& fileName) {
     }
     AddRecentFile(fileName);
     KeepLastOpenFileName = false; // another file is open now
+    if (!WaitingFoldersTimer) {
+        WaitingFoldersTimer = new QTimer(this);
+        WaitingFoldersTimer->setInterval(0);
+        connect(WaitingFoldersTimer, &QTimer::timeout, this, &TBookmarksForm::ReadWaitingFoldersSlice);
+    }
+    WaitingFoldersTimer->start();
     return true;
+}
+
+void TBookmarksForm::ReadWaitingFoldersSlice() {
+    // A slice short enough that input and painting go on between slices.
+    constexpr int SliceMilliseconds = 8;
+    if (::ReadWaitingFolders(Document, SliceMilliseconds)) WaitingFoldersTimer->stop();
 }
 
 bool TBookmarksForm::SaveBookmarkFile(const QString& fileName, QString* failure) {

@@ -639,7 +639,7 @@ void TBookmarksForm::DropURLRows(TNode* target) {
     std::vector<TNode*> rows;
     for (TNode* row = vdt.GetFirstSelected(); row; row = vdt.GetNextSelected(row))
         if (const TURLData* record = vdt.GetNodeData(row); record && vdt.IsTopLevel(row)) {
-            URLEntryStream::AppendEntry(data->Entries, *record);
+            URLEntryStream::AppendEntry(data->Entries.Edit(), *record);
             ++data->URLCount;
             rows.push_back(row);
         }

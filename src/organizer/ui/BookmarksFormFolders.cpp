@@ -57,7 +57,7 @@ bool TBookmarksForm::vstFocusChanging(TNode* oldNode, TNode*) {
         UnreadableFolder = nullptr;
         return true;
     }
-    if (TFolderData* data = vst.GetNodeData(oldNode)) URLListRows::Replace(vdt, data->Entries);
+    if (TFolderData* data = vst.GetNodeData(oldNode)) URLListRows::Replace(vdt, data->Entries.Edit());
     return true;
 }
 
@@ -97,18 +97,20 @@ void TBookmarksForm::StoreFocusedFolderURLs() {
     TNode* focused = vst.FocusedNode();
     TFolderData* data = vst.GetNodeData(focused);
     if (!data || focused == UnreadableFolder) return;
-    URLListRows::Replace(vdt, data->Entries);
+    URLListRows::Replace(vdt, data->Entries.Edit());
 }
 
 void TBookmarksForm::LoadURLListFromFolder(TNode* folderNode) {
     TFolderData* data = vst.GetNodeData(folderNode);
     if (!data || data->Entries.isEmpty()) return;
-    data->URLCount = 0;
     QString error;
-    int count;
-    {
+    int count = -1;
+    // A folder still in the file is read now; one that cannot be read (or
+    // is damaged) is shown empty and kept as it is stored.
+    if (data->Entries.Resolve(&error)) {
+        data->URLCount = 0;
         TFlagGuard bulk(BulkTreeUpdate);
-        count = URLListRows::Load(vdt, data->Entries, AlwaysExpandedComments, &error);
+        count = URLListRows::Load(vdt, data->Entries.Bytes(), AlwaysExpandedComments, &error);
     }
     if (count < 0) {
         // Shown empty, and the stored bookmarks stay as they are.

@@ -25,7 +25,7 @@ TNode* AddFolder(TFolderTree& tree, TNode* parent, qint32 id, const std::vector<
         TURLData row;
         row.SiteURL = url;
         row.SiteComments = "some description";
-        URLEntryStream::AppendEntry(folder.Entries, row);
+        URLEntryStream::AppendEntry(folder.Entries.Edit(), row);
     }
     return tree.AddChild(parent, std::move(folder));
 }
@@ -93,14 +93,14 @@ void TAddBookmarksTest::DamagedStreamCountsUpToItsDamage() {
     TNode* root = AddFolder(tree, nullptr, 0, {});
     TNode* a = AddFolder(tree, root, 1, {"http://before.example/", "http://after.example/"});
     // A negative length in the second entry's description.
-    QByteArray& entries = tree.GetNodeData(a)->Entries;
+    QByteArray& entries = tree.GetNodeData(a)->Entries.Edit();
     const qsizetype second = entries.size() / 2;
     entries.replace(second + BookmarkRecord::URLRecordSize, 4, Int32Bytes(-5));
     QCOMPARE(AddBookmarks::FindFolderContainingURL(tree, "http://before.example/"), a);
     QCOMPARE(AddBookmarks::FindFolderContainingURL(tree, "http://after.example/"), nullptr);
     // An entry cut short by the end of the stream is padded: its address still counts.
     TNode* b = AddFolder(tree, root, 2, {"http://cut.example/"});
-    tree.GetNodeData(b)->Entries.truncate(100);
+    tree.GetNodeData(b)->Entries.Edit().truncate(100);
     QCOMPARE(AddBookmarks::FindFolderContainingURL(tree, "http://cut.example/"), b);
 }
 

@@ -74,7 +74,7 @@ private slots:
         TBookmarkDocument document;
         TNode* root = AddFolder(document, nullptr, 0, "Bookmarks", {SearchRow("http://a.example/", "one")});
         TNode* broken = AddFolder(document, root, 1, "Broken", {SearchRow("http://a.example/", "two")});
-        document.Folder(broken)->Entries +=
+        document.Folder(broken)->Entries.Edit() +=
             EncodeURLRecord(SearchRow("http://a.example/", "three")) + Int32Bytes(-5);
         const TDuplicateScan scan = FindDuplicates(document);
         QCOMPARE(scan.Damaged.size(), 1);

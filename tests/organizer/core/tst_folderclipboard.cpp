@@ -156,7 +156,7 @@ void TestFolderClipboard::copyPasteSaveReopen() {
                          .arg(f->TextColor)
                          .arg(f->Reserved1)
                          .arg(f->URLCount)
-                         .arg(QString::fromLatin1(f->Entries.toHex().left(0)) + QString::number(qHash(f->Entries)));
+                         .arg(QString::fromLatin1(f->Entries.Bytes().toHex().left(0)) + QString::number(qHash(f->Entries.Bytes())));
         }
         return shape;
     };

@@ -211,7 +211,7 @@ private slots:
         BuildSearchDocument(document);
         TFolderData* news = document.Folder(FolderNamed(document, "News"));
         // A third entry whose description claims 50000 bytes.
-        news->Entries += EncodeURLRecord(SearchRow("http://x.example/", "Broken alpha")) + Int32Bytes(50000);
+        news->Entries.Edit() += EncodeURLRecord(SearchRow("http://x.example/", "Broken alpha")) + Int32Bytes(50000);
         TSearchOptions options;
         options.Query = "example";
         options.Fields.fill(false);

@@ -4,6 +4,8 @@
 
 #include "support/Permissions.h"
 #include "app/ui/BookmarksForm.h"
+#include "organizer/core/BookmarkFile.h"
+#include "organizer/core/URLEntryStream.h"
 #include "platform/AnsiCodec.h"
 
 #include "support/TestEnvironment.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -58,6 +61,13 @@ void Fill(TBookmarksForm& form) {
     form.Modified = true;
 }
 
+int WaitingFolders(const TBookmarksForm& form) {
+    int waiting = 0;
+    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
+        if (form.vst.GetNodeData(node)->Entries.IsPending()) ++waiting;
+    return waiting;
+}
+
 } // namespace
 
 class TestBookmarkFileWindow : public QObject {
@@ -68,6 +78,7 @@ private slots:
     void saveAsNamesTheDocumentOnlyWhenWritten();
     void saveIntoReadOnlyFolderKeepsModified_data();
     void saveIntoReadOnlyFolderKeepsModified();
+    void foldersReadWhenNeededGoBackWhole();
 };
 
 void TestBookmarkFileWindow::focusSwapsTheListWithTheFolders() {
@@ -187,3 +198,84 @@ void TestBookmarkFileWindow::saveIntoReadOnlyFolderKeepsModified() {
 
 QTEST_MAIN(TestBookmarkFileWindow)
 #include "tst_bookmark_file_window.moc"
+
+// A file opens with only the shown folder's bookmarks read; the others are
+// read when shown, or by the idle reader, and all of them reach the saved file.
+void TestBookmarkFileWindow::foldersReadWhenNeededGoBackWhole() {
+    TTestEnvironment environment;
+    const QString file = environment.Root() + "/many.omk";
+    constexpr int Folders = 40;
+    QList<QByteArray> streams; // each folder's bytes as written, "Folder 1" first
+    {
+        TBookmarkDocument document;
+        BuildNewFolderTree(document);
+        TNode* root = document.Folders.GetFirst();
+        for (int i = 2; i <= Folders; ++i) {
+            TFolderData folder;
+            folder.FolderID = ++document.FolderIDCounter;
+            folder.FolderName = "Folder " + QByteArray::number(i);
+            document.Folders.AddChild(root, folder);
+        }
+        int number = 0;
+        for (TNode* node = document.Folders.GetFirstChild(root); node; node = document.Folders.GetNextSibling(node)) {
+            TFolderData* folder = document.Folder(node);
+            for (int r = 0; r < 3; ++r, ++number) {
+                TURLData row = Bookmark("Page " + QByteArray::number(number),
+                                        "http://page" + QByteArray::number(number) + ".example/", "about it");
+                row.Thumbnail = QByteArray(500 + number, char(number));
+                URLEntryStream::AppendEntry(folder->Entries.Edit(), row);
+            }
+            folder->URLCount = 3;
+            streams << folder->Entries.Bytes();
+        }
+        document.Folders.SetFocusedNode(document.Folders.GetFirstChild(root));
+        QVERIFY(SaveBookmarkFile(document, file, {}));
+    }
+
+    TBookmarksForm form({file});
+    // Only the shown folder was read; the idle reader has not had a turn yet.
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"Page 0", "Page 1", "Page 2"}));
+    QCOMPARE(WaitingFolders(form), Folders - 1);
+    QVERIFY(form.WaitingFoldersTimer && form.WaitingFoldersTimer->isActive());
+
+    // Another folder shown before the idle reader got to it is read then.
+    form.vst.SetFocusedNode(FolderNamed(form, "Folder 30"));
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"Page 87", "Page 88", "Page 89"}));
+    QCOMPARE(WaitingFolders(form), Folders - 2);
+    // One folder changes: a bookmark added; then the file is saved over itself.
+    form.AddURLRow(Bookmark("Added", "http://added.example/"));
+    form.Modified = true;
+    form.StoreFocusedFolderURLs();
+    QVERIFY(form.SaveBookmarkFile(file));
+
+    TLoadResult reread = LoadBookmarkFile(file);
+    QVERIFY(reread.Ok());
+    int i = 0;
+    TNode* root = reread.Document->Folders.GetFirst();
+    for (TNode* node = reread.Document->Folders.GetFirstChild(root); node;
+         node = reread.Document->Folders.GetNextSibling(node), ++i) {
+        const TFolderData* folder = reread.Document->Folder(node);
+        QCOMPARE(folder->FolderName, "Folder " + QByteArray::number(i + 1));
+        if (i == 29) {
+            std::vector<TURLData> rows;
+            QVERIFY(URLEntryStream::Decode(folder->Entries, rows));
+            QCOMPARE(int(rows.size()), 4);
+            QCOMPARE(rows.back().SiteTitle, QByteArray("Added"));
+        } else if (i == 0) {
+            // Shown and left: its rows went back with the selection of the moment.
+            std::vector<TURLData> rows;
+            QVERIFY(URLEntryStream::Decode(folder->Entries, rows));
+            QCOMPARE(int(rows.size()), 3);
+            QCOMPARE(rows[2].Thumbnail, QByteArray(502, char(2)));
+        } else {
+            QCOMPARE(folder->Entries.Bytes(), streams[i]);
+        }
+    }
+    QCOMPARE(i, Folders);
+
+    // Opened again, the idle reader reads the rest by itself and stops.
+    QVERIFY(form.LoadBookmarkFile(file));
+    QVERIFY(WaitingFolders(form) > 0);
+    QTRY_COMPARE(WaitingFolders(form), 0);
+    QTRY_VERIFY(!form.WaitingFoldersTimer->isActive());
+}
