@@ -12,6 +12,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <array>
+#include <memory>
+
+struct TFolderURLIndex; // AddBookmarks.h
 
 namespace BookmarkRecord {
 constexpr int FolderRecordSize = 132;
@@ -39,6 +42,10 @@ struct TFolderData {
     qint32 TextColor = 0; // 0: the default colour
     // Memory only: the folder's bookmarks, serialized (URLEntryStream.h).
     QByteArray Entries;
+    // Memory only: the addresses of Entries for the duplicate check, built
+    // when first asked and again whenever Entries has changed since
+    // (AddBookmarks::FolderHoldsURL). Never stored.
+    mutable std::shared_ptr<const TFolderURLIndex> URLIndex;
 };
 
 // One bookmark, a row of the URL list or the search results.
