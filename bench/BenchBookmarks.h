@@ -114,7 +114,7 @@ inline bool WriteGeneratedFile(const QString& path) {
     TBookmarkDocument document;
     GenerateDocument(document);
     const TSaveResult result = SaveBookmarkFile(document, path, {});
-    if (!result) std::fprintf(stderr, "%s\n", qPrintable(result.Error));
+    if (!result) std::fprintf(stderr, "%s\n", qPrintable(result.Error()));
     return bool(result);
 }
 
