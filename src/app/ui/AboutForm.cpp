@@ -110,11 +110,12 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
     pageLayout->addWidget(SidePicture, 0, Qt::AlignTop);
     pageLayout->addLayout(column, 1);
 
-    const auto button = [](const char* name, const QString& caption) {
-        auto* made = new TMFButton;
+    const auto button = [this](const char* name, const QString& caption) {
+        auto* made = new TMFButton(this); // measured in the window's own font
         made->setObjectName(QLatin1String(name));
         made->SetCaption(caption);
         made->SetTabStop(true);
+        made->SetFramed3d(true);
         made->setFixedSize(qMax(96, made->fontMetrics().horizontalAdvance(caption) + 24), 25);
         return made;
     };

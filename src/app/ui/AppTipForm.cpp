@@ -78,6 +78,7 @@ TAppTipForm::TAppTipForm(QWidget* parent, const QString& tipsFile) : QDialog(par
         made->SetCaption(caption);
         made->setGeometry(place);
         made->SetTabStop(true);
+        made->SetFramed3d(true); // a raised face like the window's other buttons
         return made;
     };
     HelpButton = button("HelpButton", QString(), QRect(10, 238, 26, 24));

@@ -118,6 +118,7 @@ TInputForm::TInputForm(QWidget* parent) : QDialog(parent) {
     MMButton4->setObjectName(QStringLiteral("MMButton4"));
     MMButton4->SetCaption(QStringLiteral("&Help"));
     MMButton4->setGeometry(12, 186, 34, 24);
+    MMButton4->SetFramed3d(true);
     OkButton = new QPushButton(QStringLiteral("&OK"), this);
     OkButton->setObjectName(QStringLiteral("OkButton"));
     OkButton->setGeometry(201, 186, 80, 23);

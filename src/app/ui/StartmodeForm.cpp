@@ -24,6 +24,7 @@ TMFButton* ChoiceButton(const QIcon& icon, const QString& heading, const QString
                         QWidget* parent) {
     auto* button = new TMFButton(parent);
     button->SetTabStop(true);
+    button->SetFramed3d(true);
     button->setAccessibleName(heading);
     button->setMinimumHeight(96);
     auto* layout = new QHBoxLayout(button);

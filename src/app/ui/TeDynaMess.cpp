@@ -18,6 +18,8 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include <type_traits>
+
 namespace {
 
 // The window's design, in pixels of its client area.
@@ -53,6 +55,7 @@ TButton* MakeAnswerButton(QWidget* parent, const char* name, const QString& capt
     button->setText(caption);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(left, ButtonTop, 80, 23);
+    if constexpr (std::is_base_of_v<TCustomMMButton, TButton>) button->SetFramed3d(true); // raised like its neighbours
     return button;
 }
 

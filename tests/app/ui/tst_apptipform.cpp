@@ -66,7 +66,9 @@ void TestAppTipForm::previousAndNextWrap() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::keyClick(&form, Qt::Key_Return);
     QCOMPARE(form.Memo1->toPlainText(), QString("Third"));
-    QTest::keyClick(&form, Qt::Key_Escape);
+    // Esc on a focused button goes on to the window.
+    form.PreviousButton->setFocus();
+    QTest::keyClick(form.PreviousButton, Qt::Key_Escape);
     QVERIFY(!form.isVisible());
     QCOMPARE(form.result(), int(brCancel));
 }
