@@ -51,6 +51,7 @@ class QFileDialog;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QTextCursor;
 class QPoint;
 class QPrinter;
 class TPageProps;
@@ -890,6 +891,31 @@ public:
     void TBItem514Click(); // "Copy Link Location Into Note"
     // Text that arrives later goes into the note only while it is still open.
     void InsertIntoNoteLater(TNode* note, const QString& text);
+
+    // ---- Documents and pictures brought into the open note; the caret
+    //      (notes/ui/BookmarksFormNotesImport.cpp)
+    // A picture an imported document names by its location: fetched (http
+    // and https only, at most 64 MiB) and decoded in memory. None, with the
+    // reason in why, when it could not be brought in.
+    std::optional<TRVPicture> rveImportPicture(const QString& location, QString* why = nullptr);
+    // The editor's own paste or drop of rich data: RTF, or a web page's
+    // pictures by their addresses. False when the data holds neither. With
+    // later, the work runs once the drop has returned, and only if the same
+    // note is still open.
+    bool ImportNoteDocument(const QMimeData* data, bool later);
+    // RTF put in at the caret; false, with a message, when it cannot be read
+    // (plainText, when given, goes in instead).
+    bool ImportNoteRTF(const QByteArray& rtf, const QString& plainText = QString());
+    // Pictures fetched by their addresses and put in at the caret; each one
+    // that cannot be brought in is named in one message.
+    void ImportNotePictures(const QStringList& locations);
+    // A drop into the editor: rich forms before plain text.
+    void rveDrop(const QMimeData* data);
+    // The caret at a point: of the screen, or of the editor's client area
+    // (which first gives the editor the keyboard focus).
+    void RestoreNotesCaret(const QPoint& screenPoint);
+    void SetNotesCaretAt(const QPoint& clientPoint);
+    Q_INVOKABLE void WMSetNotesCaret(int x, int y); // x, y of the editor's client area
 
 signals:
     // A setting changed through the settings dialog: its stored name. Panes

@@ -68,6 +68,11 @@ public:
     // A new item shown as an object at the cursor (a picture, a divider
     // line); a full-line item gets a paragraph of its own.
     void InsertItem(QTextCursor& cursor, std::unique_ptr<TCustomRVItemInfo> item);
+    // A document of another source (RTF brought in) put at the cursor, as
+    // one undo step: its styles are found among the note's or added to them,
+    // its first paragraph goes on in the cursor's paragraph. Defined in
+    // NoteTextInsert.cpp.
+    void InsertDocument(QTextCursor& cursor, const TCustomRVData& fragment);
     // The record behind an object or characters; null when none.
     const TCustomRVItemInfo* ItemOfKey(int key) const;
 

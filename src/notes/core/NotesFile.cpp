@@ -435,7 +435,8 @@ void CreateDefaultNotes(TNotesDocument& notes) {
 
 // ---------------------------------------------------------------- a note's document
 
-TNoteContentReport LoadNoteContent(TNoteData& note, TCustomRVData& document) {
+TNoteContentReport LoadNoteContent(TNoteData& note, TCustomRVData& document,
+                                   const TRTFImportPicture& importPicture) {
     TNoteContentReport report;
     document.Clear();
     if (note.Content.isEmpty()) {
@@ -443,8 +444,14 @@ TNoteContentReport LoadNoteContent(TNoteData& note, TCustomRVData& document) {
         return report;
     }
     if (note.ContentFormat == ncfRtf) {
-        report.State = note.ContentState = TNoteContentState::ncsPartial;
-        report.Error = QStringLiteral("The note is stored as RTF, which is not read here.");
+        if (document.Styles.TextStyles.isEmpty() || document.Styles.ParaStyles.isEmpty())
+            ResetNotesStyles(document.Styles);
+        TRTFReadReport rtf;
+        ReadRTF(note.Content, document, &rtf, importPicture);
+        report.State = note.ContentState =
+            rtf.Complete ? TNoteContentState::ncsComplete : TNoteContentState::ncsPartial;
+        report.Error = rtf.Error;
+        report.Losses = rtf.Losses;
         return report;
     }
     QByteArray rvf;

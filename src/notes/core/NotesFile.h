@@ -9,6 +9,7 @@
 // on success. A file that exists but could not be read whole is reported so,
 // and must not be written over without the user agreeing.
 
+#include "notes/core/RTFReader.h"
 #include "notes/core/RVData.h"
 #include "platform/NodeTree.h"
 
@@ -182,9 +183,11 @@ struct TNoteContentReport {
 // ContentFormat, and records in note.ContentState how far it was read. An
 // empty Content gives an empty document, complete. A compressed document
 // that cannot be decompressed leaves document empty and reports the error
-// of the decompression ("Cannot Uncompress."). RTF content is not read here:
-// it is reported partial, and its bytes stay as they are.
-TNoteContentReport LoadNoteContent(TNoteData& note, TCustomRVData& document);
+// of the decompression ("Cannot Uncompress."). RTF content is read by the
+// RTF reader over the notes' reset styles; pictures it names by location are
+// asked of importPicture.
+TNoteContentReport LoadNoteContent(TNoteData& note, TCustomRVData& document,
+                                   const TRTFImportPicture& importPicture = {});
 
 // Replaces a note's stored document by document's RVF: compressed (format
 // 25) with compress, else plain RVF (format 0). Refuses, changing nothing,

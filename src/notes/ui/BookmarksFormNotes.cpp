@@ -274,7 +274,9 @@ void TBookmarksForm::vstNotesFocusChanged(TNode* node) {
     TNoteContentReport report;
     {
         TBusyCursor busy;
-        report = LoadNoteContent(*data, document);
+        // An old note kept as RTF may name pictures by their addresses.
+        report = LoadNoteContent(*data, document,
+                                 [this](const QString& location) { return rveImportPicture(location); });
     }
     if (!report.Decompressed) {
         // The stored bytes stay; the empty editor never replaces them.
@@ -303,7 +305,7 @@ void TBookmarksForm::vstNotesFocusChanged(TNode* node) {
     if (partial) {
         QString why = report.Error;
         if (why.isEmpty() && !report.Losses.isEmpty())
-            why = QStringLiteral("it holds %1, which this editor cannot keep").arg(report.Losses.join(u", "));
+            why = QStringLiteral("this editor cannot keep what it holds: %1").arg(report.Losses.join(u"; "));
         NotesInfoLine->setText(QStringLiteral("This note could not be read completely (%1). It is shown "
                                               "read-only, and its stored form is kept unchanged.")
                                    .arg(why));
@@ -339,7 +341,8 @@ void TBookmarksForm::CommitNote(TNode* node) {
     TNoteData* data = vstNotes.GetNodeData(node);
     if (!data || !data->IsNote() || node != ShownNote || rve->isReadOnly()) return;
     TNoteTextDocument* shown = rve->Shown();
-    const bool changed = shown->IsModified();
+    // A note kept as RTF is stored as RVF from its first commit on.
+    const bool changed = shown->IsModified() || data->ContentFormat == ncfRtf;
     if (changed) shown->Commit();
 
     const QTextCursor cursor = rve->textCursor();

@@ -229,6 +229,7 @@ void TBookmarksForm::ConnectNotesCommands() {
             [this](const QPoint& at) { rvePopupMenu->popup(rve->viewport()->mapToGlobal(at)); });
 
     rve->OnPaste = [this](const QMimeData* data) { rvePaste(data); };
+    rve->OnDrop = [this](const QMimeData* data) { rveDrop(data); };
     rve->OnJump = [this](int position) { return rveJump(position); };
     rve->OnDoubleClick = [this](int position) { rveRVDblClick(position); };
     // Entering the editor ends a rename in the tree and accepts it.
@@ -479,6 +480,8 @@ void TBookmarksForm::rvePaste(const QMimeData* data) {
         }
         return;
     }
+    // Otherwise the editor's own paste: rich text, or a page's pictures.
+    if (ImportNoteDocument(data, false)) return;
     if (data->hasUrls()) {
         for (const QUrl& url : data->urls()) {
             if (!url.isLocalFile()) continue;

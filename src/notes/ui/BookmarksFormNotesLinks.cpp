@@ -48,6 +48,8 @@ void TBookmarksForm::AutoLinkNoteUrls() {
     Timer2->stop();
     NoteChangeLock = true;
     const int scroll = rve->verticalScrollBar()->value();
+    const int caret = rve->textCursor().position();
+    const QPoint caretOnScreen = rve->viewport()->mapToGlobal(rve->cursorRect().center());
     TNoteTextDocument* shown = rve->Shown();
     // The scan works on the model; only the styles of the shown text change,
     // as one step the user can undo.
@@ -58,6 +60,15 @@ void TBookmarksForm::AutoLinkNoteUrls() {
     bool changed = ClearAutoLinks(document, style);
     changed = DetectLinks(document, false, style) || changed;
     if (changed) shown->ApplyTextStyles(document);
+    // The caret goes back to where it was on the screen; should the link
+    // style have moved the text under that point, it stays with its
+    // character, so that typing goes on where it was.
+    RestoreNotesCaret(caretOnScreen);
+    if (rve->textCursor().position() != caret) {
+        QTextCursor cursor = rve->textCursor();
+        cursor.setPosition(caret);
+        rve->setTextCursor(cursor);
+    }
     rve->verticalScrollBar()->setValue(scroll);
     NoteChangeLock = false;
 }

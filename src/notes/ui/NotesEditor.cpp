@@ -3,6 +3,7 @@
 #include "notes/core/NoteTextDocument.h"
 
 #include <QMimeData>
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QTextCursor>
 
@@ -16,11 +17,21 @@ TNotesEditor::TNotesEditor(QWidget* parent) : QTextEdit(parent) {
 }
 
 bool TNotesEditor::canInsertFromMimeData(const QMimeData* source) const {
-    return source->hasText() || source->hasImage();
+    return source->hasText() || source->hasImage() || source->hasHtml() || source->hasUrls() ||
+           source->hasFormat(QStringLiteral("text/rtf")) || source->hasFormat(QStringLiteral("application/rtf")) ||
+           source->hasFormat(QStringLiteral("text/richtext"));
+}
+
+void TNotesEditor::dropEvent(QDropEvent* event) {
+    Dropping = true;
+    QTextEdit::dropEvent(event);
+    Dropping = false;
 }
 
 void TNotesEditor::insertFromMimeData(const QMimeData* source) {
-    if (OnPaste)
+    if (Dropping && OnDrop)
+        OnDrop(source);
+    else if (OnPaste)
         OnPaste(source);
     else if (source->hasText())
         textCursor().insertText(source->text());

@@ -22,6 +22,8 @@ public:
     std::function<void()> OnEnter;
     // Pastes: text as plain text, else a picture, else nothing (rvePaste).
     std::function<void(const QMimeData* data)> OnPaste;
+    // Drops, at the caret the drop has placed (rveDrop); pastes when unset.
+    std::function<void(const QMimeData* data)> OnDrop;
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -30,7 +32,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     TNoteTextDocument* Converter;
+    bool Dropping = false;
 };

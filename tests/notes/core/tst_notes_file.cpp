@@ -565,13 +565,28 @@ void TestNotesFile::partlyReadNoteIsNotOverwrittenUnasked() {
     QCOMPARE(note.ContentFormat, 25);
     QCOMPARE(note.ContentState, TNoteContentState::ncsComplete);
 
-    // RTF is kept as it is and reported partial.
+    // RTF read whole is complete and may be stored as RVF; RTF read in part
+    // (or not RTF at all) is kept as it is.
     TNoteData rtf;
     rtf.ContentFormat = ncfRtf;
     rtf.Content = "{\\rtf1 hi}";
-    QCOMPARE(LoadNoteContent(rtf, document).State, TNoteContentState::ncsPartial);
-    QVERIFY(!StoreNoteContent(rtf, document));
-    QCOMPARE(rtf.Content, QByteArray("{\\rtf1 hi}"));
+    TCustomRVData fresh;
+    QCOMPARE(LoadNoteContent(rtf, fresh).State, TNoteContentState::ncsComplete);
+    QCOMPARE(fresh.TextItem(0)->Text(), QStringLiteral("hi"));
+    QCOMPARE(fresh.Styles.TextStyles.first().FontName, QStringLiteral("Verdana"));
+    for (const QByteArray& bad : {QByteArray("{\\rtf1 a{\\footnote b}}"), QByteArray("plain text")}) {
+        TNoteData kept;
+        kept.ContentFormat = ncfRtf;
+        kept.Content = bad;
+        const TNoteContentReport read = LoadNoteContent(kept, document);
+        QCOMPARE(read.State, TNoteContentState::ncsPartial);
+        QVERIFY(!read.Error.isEmpty() || !read.Losses.isEmpty());
+        QVERIFY(!StoreNoteContent(kept, document));
+        QCOMPARE(kept.Content, bad);
+        QCOMPARE(kept.ContentFormat, int(ncfRtf));
+    }
+    QVERIFY(StoreNoteContent(rtf, fresh));
+    QCOMPARE(rtf.ContentFormat, int(ncfZippedRvf));
 }
 
 QTEST_GUILESS_MAIN(TestNotesFile)
