@@ -116,7 +116,7 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
         made->SetCaption(caption);
         made->SetTabStop(true);
         made->SetFramed3d(true);
-        made->setFixedSize(qMax(96, made->fontMetrics().horizontalAdvance(caption) + 24), 25);
+        made->setFixedSize(qMax(112, made->fontMetrics().horizontalAdvance(caption) + 40), 25);
         return made;
     };
     WebsiteButton = button("WebsiteButton", QStringLiteral("&Trel Website"));
