@@ -48,22 +48,29 @@ inline int ByteOf(char16_t c) {
 // Encodes at most maxBytes characters. A surrogate pair is one character and
 // becomes one '?', so every character gives exactly one byte.
 QByteArray Encode(const QString& text, qsizetype maxBytes, bool* lossless) {
-    QByteArray out;
-    out.reserve(std::min<qsizetype>(text.size(), maxBytes));
+    // Written straight into room for every character, then cut to what was
+    // written (a surrogate pair takes two units but gives one byte).
+    QByteArray out(std::min<qsizetype>(text.size(), maxBytes), Qt::Uninitialized);
+    char* o = out.data();
+    char* const oEnd = o + out.size();
     bool allMapped = true;
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const char16_t* end = p + text.size();
-    while (p < end && out.size() < maxBytes) {
+    while (p < end && o < oEnd) {
+        // Runs of ASCII, the usual text, go through without a table.
+        while (p < end && o < oEnd && *p < 0x80) *o++ = char(*p++);
+        if (p == end || o == oEnd) break;
         const char16_t c = *p++;
         const int byte = ByteOf(c);
         if (byte >= 0) {
-            out.append(char(byte));
+            *o++ = char(byte);
             continue;
         }
         allMapped = false;
         if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) ++p;
-        out.append('?');
+        *o++ = '?';
     }
+    out.truncate(o - out.data());
     if (lossless) *lossless = allMapped;
     return out;
 }

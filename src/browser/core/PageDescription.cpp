@@ -96,6 +96,13 @@ QString ImageFileSizeText(qint64 size) {
     return size < 0 ? QString() : QString::number(size) + QStringLiteral(" b");
 }
 
+qint64 ImageFileSizeFromText(const QString& text) {
+    if (text.isEmpty()) return -1;
+    bool number = false;
+    const qint64 size = text.trimmed().toLongLong(&number);
+    return number && size >= 0 ? size : 0;
+}
+
 bool ImageColumnSorts(int column) {
     return column >= 1 && column <= 5;
 }

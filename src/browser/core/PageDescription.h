@@ -93,6 +93,9 @@ QString SourceText(const QByteArray& source);
 
 // Column texts.
 QString ImageFileSizeText(qint64 size); // "1234 b", empty when unknown
+// An image's file size from the text the browser reports: -1 for an empty
+// text (the browser does not know it), 0 for one that is not a number.
+qint64 ImageFileSizeFromText(const QString& text);
 
 // Sorting. Images: 1 "Image URL" and 5 "Alternative Text" without regard to
 // ASCII case, 2 "Height", 3 "Width" and 4 "File Size" as numbers; links: 1

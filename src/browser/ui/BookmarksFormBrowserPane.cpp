@@ -5,7 +5,7 @@
 #include "app/ui/BookmarksForm.h"
 
 #include "browser/ui/WebControl.h"
-#include "organizer/ui/NodeTreeDragModel.h"
+#include "controls/NodeTreeDragModel.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -39,6 +39,11 @@ void TBookmarksForm::TBItem539Click(int tag) {
             PagePropsWindow->OpenURL = [this](const QString& address) { OpenURL(address); };
             connect(PagePropsWindow, &QObject::destroyed, this, [this] { PagePropsWindow = nullptr; });
         }
+        // Above the main window while that stays on top, as its dialogs are:
+        // a window of the normal layer would open hidden behind it.
+        const bool onTop = windowFlags() & Qt::WindowStaysOnTopHint;
+        if (bool(PagePropsWindow->windowFlags() & Qt::WindowStaysOnTopHint) != onTop)
+            PagePropsWindow->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
         PagePropsWindow->setToolTipDuration(ShowHints ? -1 : 0);
         PagePropsWindow->LoadFromBrowser(*description);
         PagePropsWindow->ShowTab(tag);
@@ -47,30 +52,35 @@ void TBookmarksForm::TBItem539Click(int tag) {
         PagePropsWindow->raise();
         PagePropsWindow->activateWindow();
     };
-    // Source, then images, then links; a page closed meanwhile answers
-    // nothing, and the cursor comes back.
-    page->page()->toHtml([this, page, description, finish](const QString& html) {
-        if (!page || page->Closed) {
-            QGuiApplication::restoreOverrideCursor();
-            return;
-        }
+    // Source, then the referrer, the images and the links; a page closed
+    // meanwhile answers nothing, and the cursor comes back.
+    const auto gone = [page] {
+        if (page && !page->Closed) return false;
+        QGuiApplication::restoreOverrideCursor();
+        return true;
+    };
+    page->page()->toHtml([this, page, description, finish, gone](const QString& html) {
+        if (gone()) return;
         description->Source = html.toUtf8();
-        page->ReadDocument(psImages, {}, this, [this, page, description, finish](const QVariant& images) {
-            for (const QVariant& value : images.toList()) {
-                const QVariantMap image = value.toMap();
-                description->Images.append({image.value("Src").toString(), -1, image.value("Width").toInt(),
-                                            image.value("Height").toInt(), image.value("Alt").toString()});
-            }
-            if (!page || page->Closed) {
-                QGuiApplication::restoreOverrideCursor();
-                return;
-            }
-            page->ReadDocument(psLinks, {}, this, [description, finish](const QVariant& links) {
-                for (const QVariant& value : links.toList()) {
-                    const QVariantMap link = value.toMap();
-                    description->Links.append({link.value("Href").toString(), link.value("Text").toString()});
+        page->ReadDocument(psReferrer, {}, this, [this, page, description, finish, gone](const QVariant& referrer) {
+            description->Referrer = referrer.toString();
+            if (gone()) return;
+            page->ReadDocument(psImages, {}, this, [this, page, description, finish, gone](const QVariant& images) {
+                for (const QVariant& value : images.toList()) {
+                    const QVariantMap image = value.toMap();
+                    description->Images.append(
+                        {image.value("Src").toString(),
+                         PageProperties::ImageFileSizeFromText(image.value("FileSize").toString()),
+                         image.value("Width").toInt(), image.value("Height").toInt(), image.value("Alt").toString()});
                 }
-                finish();
+                if (gone()) return;
+                page->ReadDocument(psLinks, {}, this, [description, finish](const QVariant& links) {
+                    for (const QVariant& value : links.toList()) {
+                        const QVariantMap link = value.toMap();
+                        description->Links.append({link.value("Href").toString(), link.value("Text").toString()});
+                    }
+                    finish();
+                });
             });
         });
     });

@@ -7,7 +7,7 @@
 #include "browser/core/BrowserPageRules.h"
 #include "browser/core/SiteIcons.h"
 #include "browser/ui/WebControl.h"
-#include "organizer/ui/NodeTreeDragModel.h"
+#include "controls/NodeTreeDragModel.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppPaths.h"
 

@@ -9,9 +9,10 @@
 #include "browser/core/QuickLinks.h"
 #include "browser/core/SiteIcons.h"
 #include "browser/ui/QuickLinksForms.h"
+#include "browser/ui/QuickLinksPanel.h"
 #include "browser/ui/WebControl.h"
 #include "controls/core/DropData.h"
-#include "organizer/ui/NodeTreeDragModel.h"
+#include "controls/NodeTreeDragModel.h"
 #include "platform/AnsiCodec.h"
 
 #include <QAction>
@@ -96,6 +97,8 @@ void TBookmarksForm::ConnectQuickLinks() {
     QuickLinksToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QuickLinksToolbar->setIconSize(QSize(16, 16));
     QuickLinksToolbar->installEventFilter(new TQuickLinksBarFilter(this));
+    // The buttons go in rows on one panel that fills the bar.
+    QuickLinksToolbar->addWidget(new TQuickLinksPanel(QuickLinksToolbar));
 
     QAction* add = Command(QStringLiteral("TBItem394"), QStringLiteral("Add URL to Quick Links"));
     connect(add, &QAction::triggered, this, &TBookmarksForm::TBItem394Click);
@@ -114,15 +117,17 @@ void TBookmarksForm::AddQuickLink(const QString& caption, const QString& url) {
 }
 
 void TBookmarksForm::RebuildQuickLinksToolbar() {
+    auto* panel = QuickLinksToolbar->findChild<TQuickLinksPanel*>();
+    if (!panel) return;
     QuickLinksToolbar->setUpdatesEnabled(false);
-    QuickLinksToolbar->clear();
+    panel->Clear();
     auto* filter = QuickLinksToolbar->findChild<TQuickLinksBarFilter*>();
     if (!filter) filter = findChild<TQuickLinksBarFilter*>();
     const QIcon picture(QStringLiteral(":/orvelle/icons/globe.svg"));
     for (int i = 0; i < QuickLinkList.size(); ++i) {
         const TQuickLinkRecord& link = QuickLinkList[i];
         const QuickLinks::TButtonFace face = QuickLinks::ButtonFace(link, SiteRootURL(link.URL));
-        auto* button = new QToolButton(QuickLinksToolbar);
+        auto* button = new QToolButton(panel);
         button->setObjectName(QStringLiteral("QuickLink%1").arg(i));
         button->setText(face.Caption);
         button->setToolTip(face.Hint);
@@ -146,8 +151,7 @@ void TBookmarksForm::RebuildQuickLinksToolbar() {
         button->setMenu(menu);
         connect(button, &QToolButton::clicked, this, [this, i] { TBSubmenuItem35Click(i); });
         if (filter) button->installEventFilter(filter);
-        QuickLinksToolbar->addWidget(button);
-        QuickLinksToolbar->addSeparator();
+        panel->Append(button);
     }
     QuickLinksToolbar->setUpdatesEnabled(true);
 }

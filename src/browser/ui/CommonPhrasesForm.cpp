@@ -1,8 +1,10 @@
 #include "browser/ui/CommonPhrasesForm.h"
 
+#include "app/ui/HelpViewer.h"
 #include "app/ui/MessageBoxes.h"
 #include "base/SettingsKeys.h"
-#include "browser/ui/WindowPlacementUi.h"
+#include "app/ui/FormPlacement.h"
+#include "browser/ui/DialogButtons.h"
 #include "platform/AnsiCodec.h"
 #include "platform/SettingsStore.h"
 
@@ -15,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -75,7 +76,7 @@ TCommonPhrasesForm::TCommonPhrasesForm(TPhraseTable& table, QWidget* owner)
     rightLayout->addWidget(new QLabel(QStringLiteral("Phrase Text:"), right));
     RzMemo1 = new QPlainTextEdit(right);
     rightLayout->addWidget(RzMemo1, 1);
-    CopyButton = new QPushButton(QStringLiteral("C&opy"), right);
+    CopyButton = NewDialogButton(QStringLiteral("C&opy"), right);
     CopyButton->setToolTip(QStringLiteral("Copy selected or all text to clipboard"));
     rightLayout->addWidget(CopyButton, 0, Qt::AlignLeft);
     splitter->setStretchFactor(1, 2);
@@ -94,10 +95,11 @@ TCommonPhrasesForm::TCommonPhrasesForm(TPhraseTable& table, QWidget* owner)
     CopyItem = item(QStringLiteral("Copy phrase to clipboard"), QKeySequence(Qt::CTRL | Qt::Key_C));
 
     auto* buttons = new QHBoxLayout;
+    HelpButton = NewDialogIconButton(QStringLiteral(":/orvelle/dialogs/help.png"), QStringLiteral("Help"), this);
+    buttons->addWidget(HelpButton);
     buttons->addStretch();
     const auto button = [&](const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setAutoDefault(false);
+        TMFButton* b = NewDialogButton(caption, this);
         buttons->addWidget(b);
         return b;
     };
@@ -109,17 +111,18 @@ TCommonPhrasesForm::TCommonPhrasesForm(TPhraseTable& table, QWidget* owner)
     CloseButton = button(QStringLiteral("C&lose"));
     layout->addLayout(buttons);
 
-    connect(AddButton, &QPushButton::clicked, this, &TCommonPhrasesForm::AddClick);
+    connect(HelpButton, &QAbstractButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("Welcome.htm")); });
+    connect(AddButton, &QAbstractButton::clicked, this, &TCommonPhrasesForm::AddClick);
     connect(AddItem, &QAction::triggered, this, &TCommonPhrasesForm::AddClick);
-    connect(EditButton, &QPushButton::clicked, this, &TCommonPhrasesForm::EditClick);
+    connect(EditButton, &QAbstractButton::clicked, this, &TCommonPhrasesForm::EditClick);
     connect(EditItem, &QAction::triggered, this, &TCommonPhrasesForm::EditClick);
-    connect(DeleteButton, &QPushButton::clicked, this, &TCommonPhrasesForm::DeleteClick);
+    connect(DeleteButton, &QAbstractButton::clicked, this, &TCommonPhrasesForm::DeleteClick);
     connect(DeleteItem, &QAction::triggered, this, &TCommonPhrasesForm::DeleteClick);
     connect(CopyItem, &QAction::triggered, this, &TCommonPhrasesForm::CopyPhraseClick);
-    connect(CopyButton, &QPushButton::clicked, this, &TCommonPhrasesForm::CopyClick);
-    connect(SaveButton, &QPushButton::clicked, this, &TCommonPhrasesForm::SaveClick);
-    connect(CancelButton, &QPushButton::clicked, this, &TCommonPhrasesForm::CancelClick);
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CopyButton, &QAbstractButton::clicked, this, &TCommonPhrasesForm::CopyClick);
+    connect(SaveButton, &QAbstractButton::clicked, this, &TCommonPhrasesForm::SaveClick);
+    connect(CancelButton, &QAbstractButton::clicked, this, &TCommonPhrasesForm::CancelClick);
+    connect(CloseButton, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(RzMultiEdit5, &QLineEdit::textChanged, this, [this] {
         if (!Quiet) Editor.Modified = true;
     });

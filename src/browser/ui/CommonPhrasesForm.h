@@ -5,6 +5,7 @@
 // the main window's, written after every change by the save callback.
 
 #include "browser/core/CommonPhrases.h"
+#include "controls/MFButton.h"
 
 #include <QDialog>
 
@@ -13,7 +14,6 @@
 class QAction;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QTreeWidget;
 
 class TCommonPhrasesForm : public QDialog {
@@ -29,13 +29,14 @@ public:
     QTreeWidget* vstCommons;
     QLineEdit* RzMultiEdit5; // "Phrase name"
     QPlainTextEdit* RzMemo1; // "Phrase Text:"
-    QPushButton* AddButton;
-    QPushButton* EditButton;
-    QPushButton* DeleteButton;
-    QPushButton* SaveButton;
-    QPushButton* CancelButton;
-    QPushButton* CloseButton;
-    QPushButton* CopyButton; // "C&opy"
+    TMFButton* AddButton;
+    TMFButton* EditButton;
+    TMFButton* DeleteButton;
+    TMFButton* SaveButton;
+    TMFButton* CancelButton;
+    TMFButton* CloseButton;
+    TMFButton* CopyButton; // "C&opy"
+    TMFButton* HelpButton; // the help page "Welcome.htm"
     QAction* AddItem;
     QAction* EditItem;
     QAction* DeleteItem;

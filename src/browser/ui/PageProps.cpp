@@ -3,7 +3,8 @@
 #include "app/ui/ModalRunner.h"
 #include "base/FileFunctions.h"
 #include "base/SettingsKeys.h"
-#include "browser/ui/WindowPlacementUi.h"
+#include "app/ui/FormPlacement.h"
+#include "browser/ui/DialogButtons.h"
 #include "platform/SettingsStore.h"
 
 #include <QAbstractTableModel>
@@ -20,7 +21,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolBar>
@@ -172,6 +172,11 @@ TPageProps::TPageProps(QWidget* parent) : QWidget(parent, Qt::Window) {
     vstLinks->setHeaderLabels({"Number", "URL", "Type", "Text"});
     SetUpList(vstLinks);
     Tabs->addTab(vstLinks, QStringLiteral("Links"));
+    // Room for the addresses at first; the user's own widths are stored.
+    for (const auto& [list, widths] : {std::pair<QTreeWidget*, QList<int>>{vstImages, {55, 320, 60, 60, 80}},
+                                       {vstLinks, {55, 380, 60}}})
+        for (int i = 0; i < widths.size(); ++i)
+            list->setColumnWidth(i, widths[i]);
 
     auto* downloads = new QWidget(this);
     auto* downloadsLayout = new QVBoxLayout(downloads);
@@ -239,8 +244,8 @@ TPageProps::TPageProps(QWidget* parent) : QWidget(parent, Qt::Window) {
         status->addWidget(panel);
     }
     status->addStretch();
-    CloseButton = new QPushButton(QStringLiteral("&Close"), this);
-    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    CloseButton = NewStatusBarButton(QStringLiteral("&Close"), this);
+    connect(CloseButton, &QAbstractButton::clicked, this, &QWidget::close);
     status->addWidget(CloseButton);
     layout->addLayout(status);
 

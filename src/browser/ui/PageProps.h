@@ -6,6 +6,7 @@
 
 #include "browser/core/DownloadQueue.h"
 #include "browser/core/PageDescription.h"
+#include "controls/MMButton.h"
 
 #include <QWidget>
 
@@ -16,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
-class QPushButton;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
@@ -66,7 +66,7 @@ public:
     QLabel* ItemsPanel;
     QLabel* DonePanel;
     QLabel* RemainPanel;
-    QPushButton* CloseButton;
+    TMMButton* CloseButton;
 
     TDownloadQueue Queue;
     int SelectKind = 3; // the split button's remembered tag

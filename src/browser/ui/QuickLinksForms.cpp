@@ -3,7 +3,8 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRunner.h"
 #include "base/SettingsKeys.h"
-#include "browser/ui/WindowPlacementUi.h"
+#include "app/ui/FormPlacement.h"
+#include "browser/ui/DialogButtons.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -44,15 +44,20 @@ TQuickLinkEntryForm::TQuickLinkEntryForm(QWidget* parent) : QDialog(parent) {
     // The address is kept whole, however long: a cut one would lead elsewhere.
     layout->addWidget(Edit1);
     auto* buttons = new QHBoxLayout;
+    IconButton = NewDialogIconButton(QStringLiteral(":/orvelle/icons/globe.svg"), QString(), this);
+    IconButton->SetTabStop(false);
+    buttons->addWidget(IconButton);
     buttons->addStretch();
-    OkButton = new QPushButton(QStringLiteral("&OK"), this);
-    OkButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+    OkButton = NewDialogButton(QStringLiteral("&OK"), this);
+    CancelButton = NewDialogButton(QStringLiteral("&Cancel"), this);
     buttons->addWidget(OkButton);
     buttons->addWidget(CancelButton);
     layout->addLayout(buttons);
-    connect(OkButton, &QPushButton::clicked, this, &TQuickLinkEntryForm::OkClick);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OkButton, &QAbstractButton::clicked, this, &TQuickLinkEntryForm::OkClick);
+    connect(CancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
+    // Enter in either box is "&OK", as on the default button of a dialog.
+    connect(ValueEdit, &QLineEdit::returnPressed, this, &TQuickLinkEntryForm::OkClick);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TQuickLinkEntryForm::OkClick);
     setFixedWidth(420);
     setFixedHeight(sizeHint().height());
 }
@@ -135,8 +140,8 @@ TQuickLinksForm::TQuickLinksForm(QWidget* owner) : TWinMagnetForm(owner) {
     CountPanel = new QLabel(QStringLiteral(" 0 items"), this);
     CountPanel->setObjectName(QStringLiteral("CountPanel"));
     bottom->addWidget(CountPanel, 1);
-    SaveButton = new QPushButton(QStringLiteral("&Save"), this);
-    CancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+    SaveButton = NewStatusBarButton(QStringLiteral("&Save"), this);
+    CancelButton = NewStatusBarButton(QStringLiteral("&Cancel"), this);
     bottom->addWidget(SaveButton);
     bottom->addWidget(CancelButton);
     layout->addLayout(bottom);
@@ -161,11 +166,11 @@ TQuickLinksForm::TQuickLinksForm(QWidget* owner) : TWinMagnetForm(owner) {
         Manager.HeaderClick(column);
         ShowRows();
     });
-    connect(SaveButton, &QPushButton::clicked, this, [this] {
+    connect(SaveButton, &QAbstractButton::clicked, this, [this] {
         Manager.Modified = false;
         accept();
     });
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
 

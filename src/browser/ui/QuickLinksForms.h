@@ -3,13 +3,13 @@
 // manager that edits the whole list (its rules are TQuickLinksManager's).
 
 #include "browser/core/QuickLinks.h"
+#include "controls/MFButton.h"
 #include "controls/WinMagnet.h"
 
 #include <QDialog>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QToolBar;
 class QTreeWidget;
 class QAction;
@@ -21,8 +21,9 @@ public:
 
     QLineEdit* ValueEdit; // "Title / Caption"
     QLineEdit* Edit1;     // "URL Address"
-    QPushButton* OkButton;
-    QPushButton* CancelButton;
+    TMFButton* OkButton;
+    TMFButton* CancelButton;
+    TMFButton* IconButton; // a picture only, without an action
 
     // "&OK": an address is needed; the texts go back as typed.
     void OkClick();
@@ -39,8 +40,8 @@ public:
     TQuickLinksManager Manager;
     QTreeWidget* vstURLList;
     QLabel* CountPanel;
-    QPushButton* SaveButton;
-    QPushButton* CancelButton;
+    TMMButton* SaveButton;
+    TMMButton* CancelButton;
     QAction* MoveUpAction;
     QAction* MoveDownAction;
     QAction* NewAction;

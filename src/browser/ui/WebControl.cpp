@@ -27,6 +27,18 @@ QWebEngineProfile* MakeBrowserProfile(QObject* owner) {
     return profile;
 }
 
+namespace {
+
+// imageFileSize(img): the bytes of the image's file as the page loaded it,
+// as text; empty when the browser does not know (no timing entry for it, or
+// a size another site does not disclose).
+const char ImageFileSizeFunction[] =
+    "function imageFileSize(i) { if (!window.performance) return '';"
+    " var p = performance.getEntriesByName(i.currentSrc || i.src);"
+    " return (p.length && p[0].encodedBodySize) ? String(p[0].encodedBodySize) : ''; }";
+
+} // namespace
+
 QString PageScriptSource(TPageScript script) {
     // Each is a function body over "args"; the caller wraps it.
     switch (script) {
@@ -50,23 +62,24 @@ QString PageScriptSource(TPageScript script) {
             " Editable: !!(e.isContentEditable || e.tagName == 'TEXTAREA' ||"
             " (e.tagName == 'INPUT' && !e.readOnly))};");
     case psElementAt:
-        return QStringLiteral(
-            "var e = document.elementFromPoint(args[0], args[1]);"
-            "if (!e) return {Tag: ''};"
-            "var a = e.closest ? e.closest('a[href]') : null;"
-            "var r = {Tag: e.tagName.toUpperCase(), Href: a ? a.href : '', Src: e.src || '',"
-            " Alt: e.alt || '', Width: e.width || 0, Height: e.height || 0, FileSize: ''};"
-            "if (r.Tag == 'IMG' && window.performance) {"
-            " var p = performance.getEntriesByName(e.currentSrc || e.src);"
-            " if (p.length && p[0].encodedBodySize) r.FileSize = String(p[0].encodedBodySize); }"
-            "return r;");
+        return QLatin1String(ImageFileSizeFunction) +
+               QStringLiteral("var e = document.elementFromPoint(args[0], args[1]);"
+                              "if (!e) return {Tag: ''};"
+                              "var a = e.closest ? e.closest('a[href]') : null;"
+                              "var r = {Tag: e.tagName.toUpperCase(), Href: a ? a.href : '', Src: e.src || '',"
+                              " Alt: e.alt || '', Width: e.width || 0, Height: e.height || 0, FileSize: ''};"
+                              "if (r.Tag == 'IMG') r.FileSize = imageFileSize(e);"
+                              "return r;");
     case psLinks:
         return QStringLiteral("return Array.prototype.map.call(document.links,"
                               " function (a) { return {Href: a.href, Text: a.innerText}; });");
     case psImages:
-        return QStringLiteral(
-            "return Array.prototype.map.call(document.images, function (i) {"
-            " return {Src: i.src, Alt: i.alt || '', Width: i.width, Height: i.height}; });");
+        return QLatin1String(ImageFileSizeFunction) +
+               QStringLiteral("return Array.prototype.map.call(document.images, function (i) {"
+                              " return {Src: i.src, Alt: i.alt || '', Width: i.width, Height: i.height,"
+                              " FileSize: imageFileSize(i)}; });");
+    case psReferrer:
+        return QStringLiteral("return document.referrer || '';");
     case psInsertText:
         // As a paste would: at the caret of the focused field, with the
         // page told of the input.

@@ -45,7 +45,8 @@ enum TPageScript {
     psElementAt,     // map for the element at client point (args x, y): Tag, Href, Src, Alt,
                      // Width, Height, FileSize (bytes as text, empty when unknown)
     psLinks,         // list of maps: Href, Text
-    psImages,        // list of maps: Src, Alt, Width, Height
+    psImages,        // list of maps: Src, Alt, Width, Height, FileSize (as psElementAt)
+    psReferrer,      // text: the address of the page that led to this one, empty when none
     psInsertText,    // bool: args text went into the focused field at its caret
     psScrollTo,      // nothing: the window scrolls to args x, y
     psScrollBottom,  // nothing: the window scrolls to x 0, y = the screen's height

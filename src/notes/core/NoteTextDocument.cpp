@@ -185,14 +185,23 @@ void TNoteTextDocument::Load(const TCustomRVData& model) {
     // One edit: the layout hears of the new document once, not item by item.
     cursor.beginEditBlock();
     QHash<QPair<int, int>, QTextList*> lists;
+    // One format per style and tag: text items share them unless an item
+    // needs its own key (below), so the document holds a few formats rather
+    // than one per item.
+    QHash<QPair<int, QByteArray>, QTextCharFormat> formats;
+    const auto sharedFormat = [&](int styleNo, const QByteArray& tag) -> const QTextCharFormat& {
+        auto it = formats.find({styleNo, tag});
+        if (it == formats.end()) it = formats.insert({styleNo, tag}, TextFormat(styleNo, tag));
+        return *it;
+    };
     bool previousFullLine = false;
     for (int i = 0; i < Current.ItemCount(); ++i) {
         const TCustomRVItemInfo& item = Current.Item(i);
-        const int key = AddKey(std::shared_ptr<TCustomRVItemInfo>(item.Clone()));
+        const int key = NeedsKey(i) ? AddKey(std::shared_ptr<TCustomRVItemInfo>(item.Clone())) : 0;
         const bool newBlock = i > 0 && (item.IsParaStart() || item.IsFullLine() || previousFullLine);
         previousFullLine = item.IsFullLine();
-        const QTextCharFormat textFormat =
-            item.IsText() ? TextFormat(item.StyleNo, item.Tag, key) : TextFormat(0);
+        QTextCharFormat textFormat = item.IsText() ? sharedFormat(item.StyleNo, item.Tag) : sharedFormat(0, {});
+        if (key && item.IsText()) textFormat.setProperty(nfpItemKey, key);
         if (i == 0 || newBlock) {
             const bool marker = IsMarker(item);
             const QTextBlockFormat blockFormat = BlockFormat(item.ParaNo, marker ? key : 0);
@@ -237,6 +246,22 @@ void TNoteTextDocument::Load(const TCustomRVData& model) {
     Doc->setModified(false);
 }
 
+bool TNoteTextDocument::NeedsKey(int itemNo) const {
+    const TCustomRVItemInfo& item = Current.Item(itemNo);
+    if (!item.IsText()) return true;
+    // A text item is read back from its characters, style and tag alone
+    // unless it carries more than that: a checkpoint or a page break, a text
+    // form its style does not give, or a neighbour it would run into.
+    if (item.Checkpoint || item.PageBreakBefore()) return true;
+    const auto& text = static_cast<const TRVTextItemInfo&>(item);
+    if (text.IsUnicode() != Current.TextStyleOf(item).Unicode) return true;
+    if (itemNo > 0 && item.SameAsPrev()) {
+        const TCustomRVItemInfo& previous = Current.Item(itemNo - 1);
+        if (previous.IsText() && previous.StyleNo == item.StyleNo && previous.Tag == item.Tag) return true;
+    }
+    return false;
+}
+
 bool TNoteTextDocument::IsModified() const {
     return Doc->isModified();
 }
@@ -246,6 +271,7 @@ const TCustomRVData& TNoteTextDocument::Commit() {
     TCustomRVData out;
     out.Styles = Current.Styles;
     out.EndCheckpoint = Current.EndCheckpoint;
+    out.Records = Current.Records;
     out.RVFOptions = Current.RVFOptions;
     QSet<int> used; // keys whose checkpoint went out already
     const auto cloneOf = [&](int key) -> std::unique_ptr<TCustomRVItemInfo> {
@@ -277,19 +303,80 @@ const TCustomRVData& TNoteTextDocument::Commit() {
         lastFullLine = item->IsFullLine();
         out.AddItem(std::move(item));
     };
-    const auto textItem = [&](const QTextCharFormat& format, const QString& text) {
-        const int key = format.intProperty(nfpItemKey);
-        int styleNo = format.hasProperty(nfpStyleNo) ? format.intProperty(nfpStyleNo) : 0;
-        if (styleNo < 0 || styleNo >= textCount) styleNo = 0;
+    // What the formats of the shown text say, read once per format rather
+    // than once per piece of text.
+    struct TFormatInfo {
+        bool Known = false;
+        bool Object = false;
+        int Key = 0;
+        int StyleNo = 0;
+        QByteArray Tag;
+    };
+    const QList<QTextFormat> allFormats = Doc->allFormats();
+    std::vector<TFormatInfo> formatInfos(size_t(allFormats.size()));
+    const TFormatInfo noFormat{true, false, 0, 0, {}};
+    const auto infoOf = [&](int index) -> const TFormatInfo& {
+        if (index < 0 || index >= int(formatInfos.size())) return noFormat;
+        TFormatInfo& info = formatInfos[size_t(index)];
+        if (!info.Known) {
+            const QTextFormat& format = allFormats[index];
+            info.Known = true;
+            info.Object = format.objectType() == NoteObjectType;
+            info.Key = format.intProperty(nfpItemKey);
+            info.StyleNo = format.hasProperty(nfpStyleNo) ? format.intProperty(nfpStyleNo) : 0;
+            if (info.StyleNo < 0 || info.StyleNo >= textCount) info.StyleNo = 0;
+            info.Tag = format.property(nfpTag).toByteArray();
+        }
+        return info;
+    };
+    // Text that reads exactly as an item of the model it was shown from
+    // takes that item's stored text as it is, rather than encoding it again.
+    // The items are looked for a few ahead of the last one taken, so edits
+    // only cost the encoding of what they touched.
+    // The shown model's items are taken over rather than copied: the new
+    // model replaces it.
+    std::vector<std::unique_ptr<TCustomRVItemInfo>> originals = Current.TakeAllItems();
+    int nextOriginal = 0;
+    const auto sameText = [](const TRVTextItemInfo& item, const QString& text) {
+        const QByteArray& bytes = item.ItemText;
+        if (item.IsUnicode())
+            return bytes.size() == text.size() * 2 &&
+                   QStringView(reinterpret_cast<const char16_t*>(bytes.constData()), text.size()) == text;
+        if (bytes.size() != text.size() || QStringView(text) != QLatin1StringView(bytes)) return false;
+        // Bytes 0x80 to 0x9F are other characters in the code page than in Latin-1.
+        return std::none_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) >= 0x80 && quint8(c) < 0xA0; });
+    };
+    const auto unchangedOriginal = [&](int styleNo, const QByteArray& tag,
+                                       const QString& text) -> std::unique_ptr<TCustomRVItemInfo> {
+        const int last = qMin(int(originals.size()), nextOriginal + 8);
+        for (int m = nextOriginal; m < last; ++m) {
+            if (!originals[size_t(m)]) continue;
+            TCustomRVItemInfo& candidate = *originals[size_t(m)];
+            if (!candidate.IsText() || candidate.StyleNo != styleNo || candidate.Tag != tag ||
+                candidate.Checkpoint || candidate.PageBreakBefore())
+                continue;
+            const auto& t = static_cast<const TRVTextItemInfo&>(candidate);
+            if (t.IsUnicode() != out.Styles.TextStyles[styleNo].Unicode || !sameText(t, text)) continue;
+            nextOriginal = m + 1;
+            return std::move(originals[size_t(m)]);
+        }
+        return nullptr;
+    };
+    const auto textItem = [&](const TFormatInfo& format, const QString& text) {
+        const int styleNo = format.StyleNo;
         std::unique_ptr<TCustomRVItemInfo> item;
-        const TCustomRVItemInfo* original = ItemOfKey(key);
-        if (original && original->IsText())
-            item = cloneOf(key);
-        else
+        const TCustomRVItemInfo* original = ItemOfKey(format.Key);
+        const bool keyed = original && original->IsText();
+        if (keyed) {
+            item = cloneOf(format.Key);
+        } else if (auto same = unchangedOriginal(styleNo, format.Tag, text)) {
+            return same;
+        } else {
             item = std::make_unique<TRVTextItemInfo>(styleNo);
+        }
         auto& t = static_cast<TRVTextItemInfo&>(*item);
-        t.Tag = format.property(nfpTag).toByteArray();
-        if (t.StyleNo != styleNo || t.Text() != text) {
+        t.Tag = format.Tag;
+        if (!keyed || t.StyleNo != styleNo || t.Text() != text) {
             t.StyleNo = styleNo;
             if (out.Styles.TextStyles[styleNo].Unicode || !t.SetText(text, false)) {
                 t.StyleNo = out.UnicodeStyleFor(styleNo);
@@ -323,22 +410,23 @@ const TCustomRVData& TNoteTextDocument::Commit() {
         }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
+            const TFormatInfo& format = infoOf(fragment.charFormatIndex());
             const QString text = fragment.text();
-            if (format.objectType() == NoteObjectType) {
+            if (format.Object) {
                 for (int n = 0; n < text.size(); ++n) {
                     if (text[n] == QChar::LineSeparator) {
                         br = true;
                         continue;
                     }
-                    auto item = cloneOf(format.intProperty(nfpItemKey));
+                    auto item = cloneOf(format.Key);
                     if (!item) continue;
                     addItem(std::move(item), paraNo, blockStart, br);
                     blockStart = br = lineEmpty = false;
                 }
                 continue;
             }
-            const QStringList lines = text.split(QChar::LineSeparator);
+            const QStringList lines =
+                text.contains(QChar::LineSeparator) ? text.split(QChar::LineSeparator) : QStringList{text};
             for (qsizetype k = 0; k < lines.size(); ++k) {
                 if (k > 0) {
                     // A line that holds nothing keeps an empty item.
@@ -354,7 +442,8 @@ const TCustomRVData& TNoteTextDocument::Commit() {
                 blockStart = br = lineEmpty = false;
             }
         }
-        if (blockStart || (br && lineEmpty)) addItem(textItem(block.charFormat(), QString()), paraNo, blockStart, br);
+        if (blockStart || (br && lineEmpty))
+            addItem(textItem(infoOf(block.charFormatIndex()), QString()), paraNo, blockStart, br);
     }
     Current = std::move(out);
     Places = PlacesOf(Current);

@@ -94,6 +94,9 @@ private:
         int Length = 0; // shown characters
     };
     int AddKey(std::shared_ptr<TCustomRVItemInfo> item);
+    // Whether the shown item must carry a key to its record to be read back
+    // as it was.
+    bool NeedsKey(int itemNo) const;
     QTextBlockFormat BlockFormat(int paraNo, int markerKey) const;
     QTextCharFormat ObjectFormat(int key) const;
     QImage PictureOf(int key, const TCustomRVItemInfo& item);

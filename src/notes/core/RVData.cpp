@@ -8,7 +8,7 @@
 // ---------------------------------------------------------------- model
 
 TCustomRVData::TCustomRVData(const TCustomRVData& other)
-    : Styles(other.Styles), EndCheckpoint(other.EndCheckpoint), RVFOptions(other.RVFOptions),
+    : Styles(other.Styles), EndCheckpoint(other.EndCheckpoint), Records(other.Records), RVFOptions(other.RVFOptions),
       Selection(other.Selection) {
     Items.reserve(other.Items.size());
     for (const auto& item : other.Items)
@@ -24,7 +24,7 @@ TCustomRVData& TCustomRVData::operator=(const TCustomRVData& other) {
 }
 
 bool TCustomRVData::operator==(const TCustomRVData& other) const {
-    if (!(Styles == other.Styles) || EndCheckpoint != other.EndCheckpoint ||
+    if (!(Styles == other.Styles) || EndCheckpoint != other.EndCheckpoint || !(Records == other.Records) ||
         Items.size() != other.Items.size())
         return false;
     for (size_t i = 0; i < Items.size(); ++i)
@@ -45,6 +45,12 @@ void TCustomRVData::InsertItem(int index, std::unique_ptr<TCustomRVItemInfo> ite
     Items.insert(Items.begin() + qBound(0, index, ItemCount()), std::move(item));
 }
 
+std::vector<std::unique_ptr<TCustomRVItemInfo>> TCustomRVData::TakeAllItems() {
+    std::vector<std::unique_ptr<TCustomRVItemInfo>> items;
+    items.swap(Items);
+    return items;
+}
+
 std::unique_ptr<TCustomRVItemInfo> TCustomRVData::TakeItem(int index) {
     auto item = std::move(Items[size_t(index)]);
     Items.erase(Items.begin() + index);
@@ -54,6 +60,7 @@ std::unique_ptr<TCustomRVItemInfo> TCustomRVData::TakeItem(int index) {
 void TCustomRVData::Clear() {
     Items.clear();
     EndCheckpoint.reset();
+    Records = {};
     Selection.reset();
 }
 
@@ -113,14 +120,7 @@ void RVFWriteStyleCollection(QByteArray& out, TRVFStyleTableKind kind, const QBy
     const int readMode = options.SaveBinary ? rvfrmBinary : rvfrmText;
     RVFWriteLine(out, "-9 2 0 0 " + QByteArray::number(readMode) + " 0 " + QByteArray::number(int(kind)));
     RVFWriteLine(out, RVFOneLine(options.StyleSheetName));
-    if (options.SaveBinary) {
-        char length[4];
-        qToLittleEndian<qint32>(qint32(body.size()), length);
-        out.append(length, 4);
-        out.append(body);
-    } else {
-        RVFWriteLine(out, RVFStringToHex(body));
-    }
+    RVFWriteBody(out, body, options.SaveBinary);
 }
 
 void RVFWriteCheckpoint(QByteArray& out, const TRVCPInfo& checkpoint) {
@@ -240,9 +240,15 @@ QByteArray TCustomRVData::WriteRVF(TRVFSaveKind kind) const {
     const bool binary = RVFOptions.SaveBinary;
     QByteArray out;
     RVFWriteVersionLine(out);
+    // The records a document was read with go back where a writer puts them:
+    // the background after the version, the document properties and the
+    // layout after the style tables.
+    if (Records.Background) RVFWriteBackgroundRecord(out, *Records.Background, binary);
     RVFWriteStyleCollection(out, rvftkTextStyles, EncodeRVFStyleCollection(Styles.TextStyles), RVFOptions);
     RVFWriteStyleCollection(out, rvftkParaStyles, EncodeRVFStyleCollection(Styles.ParaStyles), RVFOptions);
     RVFWriteStyleCollection(out, rvftkListStyles, EncodeRVFStyleCollection(Styles.ListStyles), RVFOptions);
+    if (Records.Properties) RVFWriteDocProperties(out, *Records.Properties);
+    if (Records.Layout) RVFWriteLayoutRecord(out, *Records.Layout, binary);
 
     TTextGroup group;
     for (const auto& itemPtr : Items) {

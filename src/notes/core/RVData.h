@@ -5,6 +5,7 @@
 // it. Text keeps the form it was stored in, so what was read is written back
 // unchanged.
 
+#include "notes/core/RVDocRecords.h"
 #include "notes/core/RVFStream.h"
 #include "notes/core/RVItems.h"
 #include "notes/core/RVStyles.h"
@@ -66,7 +67,7 @@ public:
     TCustomRVData(TCustomRVData&&) = default;
     TCustomRVData& operator=(TCustomRVData&&) = default;
 
-    // Equal items, style tables and end checkpoint.
+    // Equal items, style tables, end checkpoint and document records.
     bool operator==(const TCustomRVData& other) const;
 
     // ---- items
@@ -78,7 +79,11 @@ public:
     void AddItem(std::unique_ptr<TCustomRVItemInfo> item);
     void InsertItem(int index, std::unique_ptr<TCustomRVItemInfo> item);
     std::unique_ptr<TCustomRVItemInfo> TakeItem(int index);
-    // Removes every item and the end checkpoint; the style tables stay.
+    // Every item, in order, taken out of the document (which is left without
+    // items; the style tables stay).
+    std::vector<std::unique_ptr<TCustomRVItemInfo>> TakeAllItems();
+    // Removes every item, the end checkpoint and the document records; the
+    // style tables stay.
     void Clear();
 
     // A new text item at the end. The text is stored single-byte when the
@@ -119,6 +124,7 @@ public:
 
     TRVStyleSheet Styles;
     std::optional<TRVCPInfo> EndCheckpoint;
+    TRVDocumentRecords Records; // background, layout, properties: kept as read
     TRVFOptions RVFOptions;
     std::optional<TRVSelection> Selection; // what a selection save writes
 

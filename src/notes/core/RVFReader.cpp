@@ -31,7 +31,7 @@ public:
 
 private:
     enum class TState { Header, Lines, Skip };
-    enum class TRecord { Text, KindItem, Checkpoint, DocRecord, Passed };
+    enum class TRecord { Text, KindItem, Checkpoint, DocRecord, Background, Layout, DocProperties, Passed };
 
     bool Fail(const QString& message, qint64 offset = -1);
     void Lose(const QString& what);
@@ -68,6 +68,8 @@ private:
     std::unique_ptr<TCustomRVItemInfo> RecordItem; // kind item, or the prototype of text lines
     int LineNo = 0;
     std::optional<TRVCPInfo> PendingCheckpoint;
+    TRVBackgroundRecord PendingBackground;
+    QList<QByteArray> PendingProperties;
     bool LastAddedMarker = false;
 
     bool Inserting;
@@ -211,6 +213,10 @@ bool TRVFReader::ParseRVFHeaderLine(const QByteArray& line) {
         if (!RVFReadInteger(cursor, Header.DocRecordKind)) return Fail(bad);
         return true;
     case rvsBackground:
+        // The background style and colour; a header that ends before them
+        // leaves the defaults.
+        if (!cursor.AtEnd() && !RVFReadInteger(cursor, Header.BackgroundStyle)) return Fail(bad);
+        if (!cursor.AtEnd() && !RVFReadInteger(cursor, Header.BackgroundColor)) return Fail(bad);
         return true;
     default:
         break;
@@ -255,14 +261,38 @@ bool TRVFReader::BeginRecord() {
         const int kind = Header.DocRecordKind;
         if (kind == rvftkTextStyles || kind == rvftkParaStyles || kind == rvftkListStyles) {
             Record = TRecord::DocRecord;
+        } else if (kind == rvfdrMarkerListState && !Inserting) {
+            // Where a fragment starts inside a numbered list: read only when
+            // the fragment is inserted; a whole document has no use for it.
+            Record = TRecord::Passed;
+        } else if (Inserting && (kind == rvfdrLayout || kind == rvfdrDocProperties)) {
+            // The document read into keeps its own layout and properties.
+            Record = TRecord::Passed;
+        } else if (kind == rvfdrLayout && Header.LineCount == 2) {
+            Record = TRecord::Layout;
+        } else if (kind == rvfdrDocProperties && Header.ReadMode == rvfrmText) {
+            Record = TRecord::DocProperties;
+            PendingProperties.clear();
         } else {
-            // Layout, document properties and list numbering state are not kept.
             Record = TRecord::Passed;
             Lose(QStringLiteral("document records of kind %1").arg(kind));
         }
     } else if (style == rvsBackground) {
-        Record = TRecord::Passed;
-        Lose(QStringLiteral("the document's background"));
+        if (Inserting) {
+            Record = TRecord::Passed;
+        } else if (Header.LineCount == 0 || Header.LineCount == 2) {
+            Record = TRecord::Background;
+            // The read mode of a record with a picture follows the writer's
+            // mode; only a record without one keeps it as read.
+            PendingBackground = TRVBackgroundRecord{Header.ParaNo,          Header.Options,
+                                                    Header.LineCount == 0 ? Header.ReadMode : 0,
+                                                    Header.Tag,
+                                                    Header.BackgroundStyle, Header.BackgroundColor,
+                                                    {},                     {}};
+        } else {
+            Record = TRecord::Passed;
+            Lose(QStringLiteral("the document's background"));
+        }
     } else if (RecordItem && (Header.LineCount == 0 || RecordItem->ReadsRVFLines())) {
         Record = TRecord::KindItem;
     } else {
@@ -278,6 +308,9 @@ bool TRVFReader::BeginRecord() {
         case TRecord::Checkpoint:
             Lose(QStringLiteral("a checkpoint without its name"));
             return true;
+        case TRecord::Background:
+        case TRecord::DocProperties:
+            return EndRecord();
         default:
             return true;
         }
@@ -341,6 +374,42 @@ bool TRVFReader::ReadDataLine(const QByteArray& line) {
                                                 : context.Error);
         return true;
     }
+    case TRecord::Background:
+        if (LineNo == 0) {
+            PendingBackground.PictureClass = line;
+            if (Header.ReadMode == rvfrmBinary) Syntax = TRVFLineSyntax::BinaryNext;
+            // A picture without a class name could not be written back.
+            if (line.isEmpty()) Lose(QStringLiteral("the document's background"));
+        } else if (Header.ReadMode == rvfrmBinary) {
+            PendingBackground.PictureData = line;
+        } else if (Header.ReadMode != rvfrmText || !RVFHexToString(line, PendingBackground.PictureData)) {
+            // Backgrounds are not loaded, so the reading goes on; the
+            // picture cannot be kept.
+            PendingBackground.PictureClass.clear();
+            Lose(QStringLiteral("the document's background"));
+        }
+        return true;
+    case TRecord::Layout: {
+        if (LineNo == 0) {
+            if (!line.isEmpty()) Lose(QStringLiteral("the document's layout"));
+            if (Header.ReadMode == rvfrmBinary) Syntax = TRVFLineSyntax::BinaryNext;
+            return true;
+        }
+        // Layouts are not loaded into notes: a block that cannot be kept
+        // does not fail the reading, it is reported.
+        TRVLayoutInfo layout;
+        const bool read = Header.ReadMode == rvfrmBinary ? layout.LoadBinary(line)
+                          : Header.ReadMode == rvfrmText ? layout.LoadFromHex(line)
+                                                         : false;
+        if (read && !Losses.contains(QStringLiteral("the document's layout")))
+            Doc.Records.Layout = layout;
+        else
+            Lose(QStringLiteral("the document's layout"));
+        return true;
+    }
+    case TRecord::DocProperties:
+        PendingProperties.append(line);
+        return true;
     case TRecord::Passed:
         if (Header.ReadMode == rvfrmBinary && beforeLast) Syntax = TRVFLineSyntax::BinaryNext;
         return true;
@@ -353,6 +422,12 @@ bool TRVFReader::EndRecord() {
     if (Syntax == TRVFLineSyntax::Utf16) Syntax = TRVFLineSyntax::SingleByte;
     if (Record == TRecord::KindItem) return AddRVFItem(std::move(RecordItem));
     RecordItem.reset();
+    if (Record == TRecord::Background) {
+        const bool picture = Header.LineCount == 2;
+        if (!picture || !PendingBackground.PictureClass.isEmpty()) Doc.Records.Background = PendingBackground;
+    } else if (Record == TRecord::DocProperties) {
+        Doc.Records.Properties = PendingProperties;
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "notes/core/RVFStream.h"
 
+#include <QtEndian>
+
 #include "notes/core/RVItems.h"
 #include "platform/AnsiCodec.h"
 
@@ -203,4 +205,15 @@ bool RVFHexToWide(const QByteArray& hex, QString& text) {
         text.append(QChar(char16_t(unit)));
     }
     return true;
+}
+
+void RVFWriteBody(QByteArray& out, const QByteArray& body, bool binary) {
+    if (binary) {
+        char length[4];
+        qToLittleEndian<qint32>(qint32(body.size()), length);
+        out.append(length, 4);
+        out.append(body);
+    } else {
+        RVFWriteLine(out, RVFStringToHex(body));
+    }
 }

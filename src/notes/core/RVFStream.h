@@ -61,6 +61,8 @@ struct TRVFHeader {
     int VersionMinor = 0;
     bool CPRaiseEvent = false;
     bool CPPersistent = false;
+    int BackgroundStyle = 0;
+    qint32 BackgroundColor = 0;
 };
 
 // A cursor over the fields of one header line.
@@ -100,6 +102,9 @@ QByteArray RVFOneLine(QByteArray text);
 
 void RVFWriteString(QByteArray& out, const QByteArray& text); // without line end
 void RVFWriteLine(QByteArray& out, const QByteArray& text);   // followed by CR LF
+// A record's body: a binary block (an i32 length and the bytes, no line end)
+// in binary mode, else one hexadecimal line.
+void RVFWriteBody(QByteArray& out, const QByteArray& body, bool binary);
 
 // Hexadecimal: each byte as two upper-case digits; read back in either case.
 // An odd length or a character that is not a digit ends the conversion with

@@ -17,17 +17,6 @@ QByteArray HeaderStart(const TCustomRVItemInfo& item, int lineCount, const QByte
            QByteArray::number(readMode) + ' ' + RVFTagToString(item.Tag);
 }
 
-void WriteBody(QByteArray& out, const QByteArray& body, bool binary) {
-    if (binary) {
-        char length[4];
-        qToLittleEndian<qint32>(qint32(body.size()), length);
-        out.append(length, 4);
-        out.append(body);
-    } else {
-        RVFWriteLine(out, RVFStringToHex(body));
-    }
-}
-
 // The body line of a record: a binary block as it is, else hexadecimal.
 bool ReadBody(const QByteArray& line, TRVFLineContext& context, QByteArray& body, const char* what) {
     if (context.ReadMode == rvfrmBinary) {
@@ -254,7 +243,7 @@ void TRVControlItemInfo::SaveRVF(QByteArray& out, const TCustomRVData&, bool bin
     RVFWriteLine(out, RVFOneLine(ItemText));
     RVFWriteLine(out, RVFOneLine(ControlClass));
     SaveRVFExtraProps(out);
-    WriteBody(out, ControlData, binary);
+    RVFWriteBody(out, ControlData, binary);
 }
 
 bool TRVControlItemInfo::ReadRVFHeaderTail(TRVFFieldCursor& cursor, const TRVFHeader& header,
@@ -311,7 +300,7 @@ void TRVTableItemInfo::SaveRVF(QByteArray& out, const TCustomRVData&, bool binar
     RVFWriteLine(out, RVFOneLine(ItemText));
     SaveRVFExtraProps(out);
     RVFWriteLine(out, "1");
-    WriteBody(out, Body, binary);
+    RVFWriteBody(out, Body, binary);
 }
 
 bool TRVTableItemInfo::ReadRVFHeaderTail(TRVFFieldCursor&, const TRVFHeader& header, QString* error) {

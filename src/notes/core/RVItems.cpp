@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QtEndian>
+#include <algorithm>
 #include <typeinfo>
 #include <vector>
 
@@ -159,9 +160,12 @@ int TRVTextItemInfo::Length() const {
 bool TRVTextItemInfo::SetText(const QString& text, bool unicode) {
     if (!unicode) {
         bool lossless = true;
-        const QByteArray bytes = AnsiCodec::FromUnicode(text, &lossless);
+        QByteArray bytes = AnsiCodec::FromUnicode(text, &lossless);
         if (!lossless) return false;
-        SetRawText(bytes, false);
+        for (char& c : bytes)
+            if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+        ItemText = std::move(bytes);
+        ItemOptions &= quint8(~rvioUnicode);
         return true;
     }
     QByteArray bytes;
@@ -186,7 +190,10 @@ void TRVTextItemInfo::SetRawText(const QByteArray& bytes, bool unicode) {
         }
         ItemOptions |= rvioUnicode;
     } else {
-        ItemText = RVFOneLine(bytes);
+        // Shared as it is unless it holds a character that would end its line.
+        const bool oneLine = std::none_of(bytes.cbegin(), bytes.cend(),
+                                          [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+        ItemText = oneLine ? bytes : RVFOneLine(bytes);
         ItemOptions &= quint8(~rvioUnicode);
     }
 }

@@ -1,6 +1,7 @@
 #include "notes/core/URLScan.h"
 
 #include <QHash>
+#include <array>
 #include <memory>
 
 namespace {
@@ -33,15 +34,6 @@ bool SameForm(const TRVTextItemInfo& a, const TRVTextItemInfo& b) {
     return a.IsUnicode() == b.IsUnicode();
 }
 
-// Every item of the document, in order, taken out of it (the document is
-// left empty; the items go back with AddItem). Taking from the end keeps
-// this linear.
-std::vector<std::unique_ptr<TCustomRVItemInfo>> TakeAllItems(TCustomRVData& document) {
-    std::vector<std::unique_ptr<TCustomRVItemInfo>> items(size_t(document.ItemCount()));
-    for (int i = document.ItemCount() - 1; i >= 0; --i) items[size_t(i)] = document.TakeItem(i);
-    return items;
-}
-
 // Whether the second of two neighbouring items joins the first.
 bool Joins(const TCustomRVData& document, const TCustomRVItemInfo& first, const TCustomRVItemInfo& second) {
     if (!first.IsText() || !second.IsText() || !second.SameAsPrev()) return false;
@@ -58,7 +50,7 @@ bool Joins(const TCustomRVData& document, const TCustomRVItemInfo& first, const 
 // joined.
 bool NormalizeTextItems(TCustomRVData& document) {
     bool changed = false;
-    auto items = TakeAllItems(document);
+    auto items = document.TakeAllItems();
     std::vector<std::unique_ptr<TCustomRVItemInfo>> joined;
     joined.reserve(items.size());
     for (auto& item : items) {
@@ -134,12 +126,93 @@ bool LooksLikeEmail(QStringView text) {
     return at >= 1 && text.lastIndexOf(u'.') > at;
 }
 
+namespace {
+
+// Where the next match stands at or after a position that only moves
+// forward: every position is tried at most once, so a whole text is cut in
+// one linear pass instead of searching the rest of the text again at every
+// piece.
+template <typename Matches>
+class TForwardFinder {
+public:
+    explicit TForwardFinder(Matches matches) : MatchesAt(matches) {}
+    // The first match at or after from, or -1.
+    qsizetype From(qsizetype from, qsizetype end) {
+        if (Exhausted) return -1;
+        if (Found >= from) return Found;
+        for (qsizetype i = qMax(from, Tried); i < end; ++i)
+            if (MatchesAt(i)) {
+                Tried = i + 1;
+                return Found = i;
+            }
+        Exhausted = true;
+        return -1;
+    }
+
+private:
+    Matches MatchesAt;
+    qsizetype Found = -1;
+    qsizetype Tried = 0;
+    bool Exhausted = false;
+};
+
+// A cut prefix at a position, compared as QString::indexOf compares without
+// regard to case: both sides case-folded (the prefixes are ASCII).
+struct TPrefixAt {
+    QStringView Text;
+    QLatin1StringView Prefix;
+    bool operator()(qsizetype i) const {
+        if (i + Prefix.size() > Text.size()) return false;
+        for (qsizetype k = 0; k < Prefix.size(); ++k)
+            if (Folded(Text[i + k]) != Folded(QChar(QLatin1Char(Prefix[k])))) return false;
+        return true;
+    }
+    static char16_t Folded(QChar c) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+        return c.toCaseFolded().unicode();
+    }
+};
+
+} // namespace
+
 QList<TLinkRange> FindLinks(QStringView text) {
+    // The rules of NextPieceLength, applied to the rest of the text at p with
+    // the occurrences found once for the whole text.
     QList<TLinkRange> links;
+    const qsizetype n = text.size();
+    std::array<TForwardFinder<TPrefixAt>, std::size(CutPrefixes)> cuts{
+        TForwardFinder(TPrefixAt{text, QLatin1StringView(CutPrefixes[0])}),
+        TForwardFinder(TPrefixAt{text, QLatin1StringView(CutPrefixes[1])}),
+        TForwardFinder(TPrefixAt{text, QLatin1StringView(CutPrefixes[2])}),
+        TForwardFinder(TPrefixAt{text, QLatin1StringView(CutPrefixes[3])}),
+        TForwardFinder(TPrefixAt{text, QLatin1StringView(CutPrefixes[4])})};
+    TForwardFinder delimiters([text](qsizetype i) { return IsPieceDelimiter(text[i]); });
+    TForwardFinder atSigns([text](qsizetype i) { return text[i] == u'@'; });
+    const auto nextPieceLength = [&](qsizetype p) -> qsizetype {
+        qsizetype b = 0;
+        for (auto& cut : cuts) {
+            const qsizetype at = cut.From(p, n);
+            if (at >= 0) {
+                b = at - p + 1;
+                break;
+            }
+        }
+        const qsizetype d = delimiters.From(p, n);
+        const qsizetype delimiter = d >= 0 ? d - p + 1 : 0;
+        if (b >= 2) return delimiter > 0 && delimiter < b - 1 ? delimiter : b - 1;
+        if (delimiter > 0) return delimiter;
+        if (b == 1) return 0;
+        const qsizetype at = atSigns.From(p, n);
+        if (at < 0) return 0;
+        for (qsizetype j = qMin(at + 1, n - 1); j >= p; --j)
+            if (IsEmailDelimiter(text[j])) return j - p + 1;
+        return 0;
+    };
     qsizetype p = 0;
-    qsizetype r = text.size();
+    qsizetype r = n;
     while (r > 0) {
-        qsizetype k = NextPieceLength(text.mid(p, r));
+        qsizetype k = nextPieceLength(p);
         if (k == 1) {
             ++p;
             --r;
@@ -278,7 +351,7 @@ bool LinkifyTextItem(TCustomRVData& document, int itemNo, bool, const TNoteLinkS
 bool DetectLinks(TCustomRVData& document, bool, const TNoteLinkStyleFunc& givenStyle) {
     const TNoteLinkStyleFunc style = Remembered(givenStyle);
     bool changed = false;
-    auto items = TakeAllItems(document);
+    auto items = document.TakeAllItems();
     // From the last item to the first, as styles are added in that order;
     // the pieces are gathered and the document rebuilt once.
     std::vector<std::vector<std::unique_ptr<TCustomRVItemInfo>>> after(items.size());

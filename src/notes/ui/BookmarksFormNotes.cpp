@@ -8,8 +8,8 @@
 #include "base/DateFunctions.h"
 #include "notes/core/NoteTextDocument.h"
 #include "notes/ui/NotesEditor.h"
-#include "organizer/ui/NodeTreeDragModel.h"
-#include "organizer/ui/TreeViewBinding.h"
+#include "controls/NodeTreeDragModel.h"
+#include "controls/TreeViewBinding.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppPaths.h"
 

@@ -5,13 +5,13 @@
 #include "app/ui/BookmarksForm.h"
 
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ImageLists.h"
 #include "app/ui/ModalRunner.h"
 #include "base/DateFunctions.h"
 #include "notes/core/RVItems.h"
 #include "notes/core/NoteTextDocument.h"
 #include "notes/ui/NotesEditor.h"
-#include "organizer/ui/FolderTreeDelegate.h"
-#include "organizer/ui/NodeTreeDragModel.h"
+#include "controls/NodeTreeDragModel.h"
 #include "platform/AnsiCodec.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@
 #include "organizer/core/FolderTree.h"
 #include "organizer/core/URLEntryStream.h"
 #include "organizer/ui/FolderTreeDelegate.h"
-#include "organizer/ui/NodeTreeDragModel.h"
+#include "controls/NodeTreeDragModel.h"
 #include "platform/AnsiCodec.h"
 
 #include <QAction>

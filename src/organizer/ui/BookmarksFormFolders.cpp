@@ -9,8 +9,8 @@
 #include "app/ui/MessageBoxes.h"
 #include "organizer/core/URLEntryStream.h"
 #include "organizer/core/URLListRows.h"
-#include "organizer/ui/NodeTreeDragModel.h"
-#include "organizer/ui/TreeViewBinding.h"
+#include "controls/NodeTreeDragModel.h"
+#include "controls/TreeViewBinding.h"
 #include "platform/AnsiCodec.h"
 #include "platform/NodeTreeModel.h"
 

@@ -11,7 +11,7 @@
 #include "organizer/core/URLListRows.h"
 #include "organizer/ui/DetailsBrowser.h"
 #include "organizer/ui/HotIcons.h"
-#include "organizer/ui/TreeViewBinding.h"
+#include "controls/TreeViewBinding.h"
 #include "organizer/ui/URLListView.h"
 #include "platform/AnsiCodec.h"
 #include "platform/NodeTreeModel.h"

@@ -6,7 +6,7 @@
 #include "controls/MFButton.h"
 #include "organizer/core/FolderTree.h"
 #include "organizer/ui/FolderTreeDelegate.h"
-#include "organizer/ui/TreeViewBinding.h"
+#include "controls/TreeViewBinding.h"
 #include "platform/AnsiCodec.h"
 #include "platform/NodeTreeModel.h"
 #include "platform/SettingsStore.h"

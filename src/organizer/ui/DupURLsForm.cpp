@@ -1,7 +1,7 @@
 #include "DupURLsForm.h"
 
 #include "organizer/ui/ToolListWidget.h"
-#include "browser/ui/WindowPlacementUi.h"
+#include "app/ui/FormPlacement.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -3,6 +3,8 @@
 // colour and, after the name, its bookmark count in a colour of its own. The
 // model gives every part by role; the in-place editor covers the name only.
 
+#include "app/ui/ImageLists.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -14,11 +16,6 @@ enum : int {
     StateImage                     // QPixmap drawn first (the folder icon)
 };
 } // namespace FolderTreeRole
-
-// The pictures of the folder tree: folder icon 0..79 and marker picture
-// 0..19 (marker 1..20); null pixmaps outside the range.
-QPixmap FolderIconPixmap(int index);
-QPixmap MarkerPixmap(int index);
 
 // The tree has the input focus: it is the focus widget of the active
 // window. Only then is the focused folder drawn on the highlight, in the

@@ -2,7 +2,7 @@
 
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRunner.h"
-#include "browser/ui/WindowPlacementUi.h"
+#include "app/ui/FormPlacement.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>

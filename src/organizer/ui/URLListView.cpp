@@ -4,7 +4,7 @@
 #include "base/TextFunctions.h"
 #include "organizer/core/ThumbnailCache.h"
 #include "organizer/ui/HotIcons.h"
-#include "organizer/ui/NodeTreeDragModel.h"
+#include "controls/NodeTreeDragModel.h"
 #include "platform/AnsiCodec.h"
 #include "platform/NodeTreeModel.h"
 

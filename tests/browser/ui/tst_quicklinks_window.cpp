@@ -5,6 +5,7 @@
 #include "app/ui/BookmarksForm.h"
 #include "base/ExternalBrowsers.h"
 #include "browser/ui/QuickLinksForms.h"
+#include "browser/ui/QuickLinksPanel.h"
 #include "platform/SettingsStore.h"
 
 #include "support/TestEnvironment.h"
@@ -41,11 +42,14 @@ public:
     QStringList Opened;
 };
 
+TQuickLinksPanel* Panel(TBookmarksForm& form) {
+    return form.QuickLinksToolbar->findChild<TQuickLinksPanel*>();
+}
+
 QList<QToolButton*> Buttons(TBookmarksForm& form) {
     QList<QToolButton*> buttons;
-    for (QAction* action : form.QuickLinksToolbar->actions())
-        if (auto* button = qobject_cast<QToolButton*>(form.QuickLinksToolbar->widgetForAction(action));
-            button && button->property("tag").isValid())
+    for (QWidget* widget : Panel(form)->Buttons())
+        if (auto* button = qobject_cast<QToolButton*>(widget); button && button->property("tag").isValid())
             buttons.append(button);
     return buttons;
 }
@@ -100,6 +104,7 @@ class TQuickLinksWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void DefaultLinksOnTheBar();
+    void LinksWrapOntoFurtherRows();
     void ButtonOpensThroughOpenURL();
     void DropOnButtonAsks_data();
     void DropOnButtonAsks();
@@ -120,6 +125,52 @@ void TQuickLinksWindowTest::DefaultLinksOnTheBar() {
     QCOMPARE(Buttons(form).at(1)->toolTip(), QStringLiteral("Trel Home Page\r\n") + form.QuickLinkList[1].URL);
     QCOMPARE(Buttons(form).at(0)->menu()->actions().first()->text(), QStringLiteral("Launch This Quick Link"));
     SaveWindowShot(form, "quicklinks-bar");
+}
+
+void TQuickLinksWindowTest::LinksWrapOntoFurtherRows() {
+    TQuietEnvironment environment;
+    TBookmarksForm form({});
+    for (int i = 0; i < 14; ++i)
+        form.QuickLinkList.append({QStringLiteral("Link number %1").arg(i), QStringLiteral("http://l%1.example/").arg(i)});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Every button shown whole inside the bar, none over another, in list
+    // order row by row.
+    const auto allShown = [&form] {
+        const QList<QToolButton*> buttons = Buttons(form);
+        const QRect bar = form.QuickLinksToolbar->rect();
+        for (int i = 0; i < buttons.size(); ++i) {
+            const QRect place(buttons[i]->mapTo(form.QuickLinksToolbar, QPoint()), buttons[i]->size());
+            if (!buttons[i]->isVisible() || !bar.contains(place)) return false;
+            if (i > 0) {
+                const QRect before(buttons[i - 1]->mapTo(form.QuickLinksToolbar, QPoint()), buttons[i - 1]->size());
+                if (place.intersects(before)) return false;
+                if (place.top() == before.top() ? place.left() < before.right() : place.top() < before.bottom())
+                    return false;
+            }
+        }
+        return true;
+    };
+    const int buttonHeight = Buttons(form).at(0)->sizeHint().height();
+
+    form.resize(640, 700);
+    QTRY_VERIFY(Panel(form)->RowCount() >= 3);
+    QTRY_VERIFY(allShown());
+    QVERIFY(form.QuickLinksToolbar->height() >= 3 * buttonHeight);
+    const int narrowRows = Panel(form)->RowCount();
+
+    // Wider: the links flow back onto fewer rows, and the bar shrinks to them.
+    form.resize(1800, 700);
+    QTRY_VERIFY(Panel(form)->RowCount() < narrowRows);
+    QTRY_VERIFY(allShown());
+    QTRY_VERIFY(form.QuickLinksToolbar->height() < Panel(form)->RowCount() * buttonHeight + buttonHeight);
+    SaveWindowShot(form, "quicklinks-wrapped");
+
+    // A rebuild with fewer links takes one row.
+    form.QuickLinkList.resize(2);
+    form.RebuildQuickLinksToolbar();
+    QTRY_COMPARE(Panel(form)->RowCount(), 1);
+    QTRY_VERIFY(form.QuickLinksToolbar->height() < 2 * buttonHeight);
 }
 
 void TQuickLinksWindowTest::ButtonOpensThroughOpenURL() {

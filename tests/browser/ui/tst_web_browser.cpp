@@ -8,7 +8,7 @@
 #include "browser/core/SiteIcons.h"
 #include "browser/ui/ItemHistoryForm.h"
 #include "browser/ui/WebControl.h"
-#include "organizer/ui/NodeTreeDragModel.h"
+#include "controls/NodeTreeDragModel.h"
 #include "platform/SettingsStore.h"
 
 #include "support/HttpTestServer.h"

@@ -135,14 +135,25 @@ void TWebBrowserToolsTest::PagePropertiesOfALocalPage() {
     }
     window.Server.SetReply("/red.png", 200, png, {{"Content-Type", "image/png"}});
     window.Server.SetReply("/files/a.zip", 200, "zip bytes", {{"Content-Type", "application/zip"}});
+    const QByteArray inline_ = "data:image/png;base64," + png.toBase64();
     window.Server.SetReply("/page", 200,
                            Html("Files page", "<img src='/red.png' alt='Red' width='40' height='30'>"
                                               "<img src='/red.png' alt='Small'>"
+                                              "<img src='" + inline_ + "' alt='Inline'>"
                                               "<a href='/files/a.zip'>Archive</a> <a href='/docs/'>Docs</a>"
                                               " <a href='/files/a.zip'>Again</a>"),
                            {{"Content-Type", "text/html"}});
+    // Reached by a link, so the page has a referrer.
+    window.Server.SetReply("/start", 200, Html("Start", "<a id='go' href='/page'>Files</a>"),
+                           {{"Content-Type", "text/html"}});
     QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
-    window.Open("/page");
+    window.Open("/start");
+    window.Eval("document.getElementById('go').click(); 1");
+    QVERIFY(QTest::qWaitFor([&] { return window.Shows("/page"); }, 15000));
+    // Every image loaded, so the browser knows the sizes of their files.
+    QTRY_COMPARE_WITH_TIMEOUT(window.Eval("String(Array.prototype.every.call(document.images, "
+                                          "function (i) { return i.complete; }))"),
+                              QStringLiteral("true"), 10000);
     TBookmarksForm& form = *window.Form;
     form.Command("ShowPageLinks1")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(form.PagePropsWindow && form.PagePropsWindow->isVisible(), 10000);
@@ -150,25 +161,36 @@ void TWebBrowserToolsTest::PagePropertiesOfALocalPage() {
     QCOMPARE(props.Tabs->currentIndex(), 2);
     QCOMPARE(props.PageTitle->text(), QStringLiteral("Files page"));
     QCOMPARE(props.PageURL->text(), window.Url("/page"));
+    QCOMPARE(props.Referrer->text(), window.Url("/start"));
     QVERIFY(props.SourceView->toPlainText().contains("<a href=\"/docs/\">Docs</a>"));
     QList<QStringList> images, links;
     for (int i = 0; i < props.vstImages->topLevelItemCount(); ++i) {
         auto* item = props.vstImages->topLevelItem(i);
-        images << QStringList{item->text(1), item->text(2), item->text(3), item->text(5)};
+        images << QStringList{item->text(1).left(30), item->text(2), item->text(3), item->text(4), item->text(5)};
     }
     for (int i = 0; i < props.vstLinks->topLevelItemCount(); ++i) {
         auto* item = props.vstLinks->topLevelItem(i);
         links << QStringList{item->text(1), item->text(2), item->text(3)};
     }
-    QCOMPARE(images, (QList<QStringList>{{window.Url("/red.png"), "30", "40", "Red"},
-                                         {window.Url("/red.png"), "3", "4", "Small"}}));
+    // The file size as loaded; none known for a picture inside the page.
+    const QString size = QString::number(png.size()) + " b";
+    QCOMPARE(images, (QList<QStringList>{{window.Url("/red.png").left(30), "30", "40", size, "Red"},
+                                         {window.Url("/red.png").left(30), "3", "4", size, "Small"},
+                                         {QString(inline_.left(30)), "3", "4", "", "Inline"}}));
     QCOMPARE(links, (QList<QStringList>{{window.Url("/files/a.zip"), "zip", "Archive"},
                                         {window.Url("/docs/"), "", "Docs"},
                                         {window.Url("/files/a.zip"), "zip", "Again"}}));
     QCOMPARE(props.vstDownloads->model()->rowCount(), 2); // the folder link has no file name
+    // Above the main window exactly while that stays on top, so it never
+    // opens hidden behind it.
+    const auto onTop = [](const QWidget& window) { return bool(window.windowFlags() & Qt::WindowStaysOnTopHint); };
+    QCOMPARE(onTop(props), onTop(form));
+    form.ApplyStayOnTop(!onTop(form));
     // Opening again on the "Source" tab refills and brings it forward.
     form.Command("ShowPageSource1")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(props.Tabs->currentIndex(), 0, 10000);
+    QCOMPARE(onTop(props), onTop(form));
+    QVERIFY(props.isVisible());
 }
 
 void TWebBrowserToolsTest::AddActivePageToQuickLinks() {

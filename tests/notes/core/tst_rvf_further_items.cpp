@@ -8,6 +8,7 @@
 #include "notes/core/RVData.h"
 #include "notes/core/RVFurtherItems.h"
 
+#include <QBuffer>
 #include <QTest>
 
 namespace {
@@ -51,6 +52,12 @@ private slots:
     void table();
     void damagedRecordsFail_data();
     void damagedRecordsFail();
+    void documentRecordsAreKeptAndWrittenBack_data();
+    void documentRecordsAreKeptAndWrittenBack();
+    void layoutBlock();
+    void documentRecordsThatCannotBeKeptAreReported_data();
+    void documentRecordsThatCannotBeKeptAreReported();
+    void insertedRecordsLeaveTheDocumentsOwn();
 };
 
 void TestRvfFurtherItems::registeredKinds() {
@@ -287,6 +294,165 @@ void TestRvfFurtherItems::damagedRecordsFail() {
     QVERIFY(!report.Success);
     QVERIFY2(report.Error.contains(error), qPrintable(report.Error));
     QCOMPARE(read.ItemCount(), 1);
+}
+
+// The background, document properties and layout of a document, written
+// where a writer puts them (background after the version line, properties
+// and layout after the style tables) and read back to the same bytes.
+void TestRvfFurtherItems::documentRecordsAreKeptAndWrittenBack_data() {
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("binary, background picture") << true << true;
+    QTest::newRow("binary, background colour") << true << false;
+    QTest::newRow("text, background picture") << false << true;
+}
+
+void TestRvfFurtherItems::documentRecordsAreKeptAndWrittenBack() {
+    QFETCH(bool, binary);
+    QFETCH(bool, picture);
+    const QByteArray hello = HelloResetFixture();
+    const QByteArray version = "-8 1 3\r\n";
+    QVERIFY(hello.startsWith(version));
+    const QByteArray tables = ResetTablesPrefix().mid(version.size());
+    QByteArray layoutBlock = Le32(0) + Le32(25);
+    for (qint32 value : {10, 20, 30, 40, 100, 900}) layoutBlock += Le32(value);
+    layoutBlock += char(1);
+    const QByteArray pictureBody = "BM fake picture bytes";
+
+    QByteArray background = picture ? "-7 2 0 0 " + QByteArray(binary ? "2" : "0") + " 0 2 16777215\r\nTBitmap\r\n" +
+                                          (binary ? Le32(pictureBody.size()) + pictureBody
+                                                  : RVFStringToHex(pictureBody) + "\r\n")
+                                    : QByteArray("-7 0 0 0 0 0 0 65280\r\n");
+    const QByteArray properties = "-9 2 0 0 0 0 5\r\nAuthor=Jo\r\nTitle=Plans\r\n";
+    const QByteArray layout = "-9 2 0 0 " + QByteArray(binary ? "2" : "0") + " 0 3\r\n\r\n" +
+                              (binary ? Le32(layoutBlock.size()) + layoutBlock : RVFStringToHex(layoutBlock) + "\r\n");
+    QByteArray tablesAsWritten = tables;
+    if (!binary) {
+        TCustomRVData hex = ResetDocument();
+        hex.RVFOptions.SaveBinary = false;
+        hex.AddText(QStringLiteral("Hello"), 0, 0);
+        const QByteArray all = hex.SaveRVFToBytes();
+        tablesAsWritten = all.mid(version.size(), all.size() - version.size() - QByteArray("0 1 0 0 0 0\r\nHello\r\n").size());
+    }
+    const QByteArray stream =
+        version + background + tablesAsWritten + properties + layout + "0 1 0 0 0 0\r\nHello\r\n";
+
+    TCustomRVData read = ResetDocument();
+    read.RVFOptions.SaveBinary = binary;
+    const TRVFReadReport report = LoadInto(read, stream);
+    QVERIFY2(report.Success, qPrintable(report.Error));
+    QVERIFY2(report.Complete, qPrintable(report.Losses.join(u';')));
+    QCOMPARE(read.ItemCount(), 1);
+    QVERIFY(read.Records.Background);
+    QCOMPARE(read.Records.Background->Style, picture ? 2 : 0);
+    QCOMPARE(read.Records.Background->Color, picture ? 0xFFFFFF : 0x00FF00);
+    QCOMPARE(read.Records.Background->PictureData, picture ? pictureBody : QByteArray());
+    QCOMPARE(read.Records.Properties, (QList<QByteArray>{"Author=Jo", "Title=Plans"}));
+    QVERIFY(read.Records.Layout);
+    QCOMPARE(read.Records.Layout->TopMargin, 30);
+    QCOMPARE(read.Records.Layout->MaxTextWidth, 900);
+    QCOMPARE(read.Records.Layout->BiDiMode, quint8(1));
+    QCOMPARE(read.SaveRVFToBytes(), stream);
+    CheckRoundTrip(read);
+
+    // Read in a different order, they are written back in the writer's.
+    TCustomRVData shuffled = ResetDocument();
+    shuffled.RVFOptions.SaveBinary = binary;
+    QVERIFY(LoadInto(shuffled, version + tablesAsWritten + layout + "0 1 0 0 0 0\r\nHello\r\n" + properties +
+                                   background)
+                .Complete);
+    QCOMPARE(shuffled.SaveRVFToBytes(), stream);
+}
+
+void TestRvfFurtherItems::layoutBlock() {
+    TRVLayoutInfo layout;
+    layout.LeftMargin = 5;
+    QCOMPARE(layout.Size(), 25);
+    QCOMPARE(layout.SaveBinary().size(), 33);
+    // Either flag of a saved fragment makes the block 41 bytes, with the
+    // list number and level of its first marker.
+    layout.LastParaAborted = true;
+    layout.FirstMarkerListNo = 2;
+    layout.FirstMarkerLevel = 1;
+    const QByteArray block = layout.SaveBinary();
+    QCOMPARE(block.size(), 49);
+    QCOMPARE(block.mid(0, 12), Le32(0) + Le32(41) + Le32(5));
+    QCOMPARE(block.mid(33), Le32(0) + Le32(1) + Le32(2) + Le32(1));
+    TRVLayoutInfo back;
+    QVERIFY(back.LoadBinary(block));
+    QVERIFY(back == layout);
+    QVERIFY(back.LoadFromHex(layout.SaveAsHexLine()));
+    QVERIFY(back == layout);
+
+    // A larger block is read as far as its fields go and written whole.
+    QByteArray larger = Le32(0) + Le32(29) + QByteArray(24, '\0') + char(0) + "more";
+    QVERIFY(back.LoadBinary(larger));
+    QCOMPARE(back.SaveBinary(), larger);
+    // The fragment's fields stored with neither flag set stay as stored.
+    QByteArray unflagged = Le32(0) + Le32(41) + QByteArray(25, '\0') + Le32(0) + Le32(0) + Le32(-1) + Le32(0);
+    QVERIFY(back.LoadBinary(unflagged));
+    QCOMPARE(back.SaveBinary(), unflagged);
+
+    QString why;
+    QVERIFY(!back.LoadBinary(Le32(0) + Le32(24) + QByteArray(24, '\0'), &why));
+    QVERIFY2(why.contains("below 25"), qPrintable(why));
+    QVERIFY(!back.LoadBinary(Le32(0) + Le32(25) + QByteArray(20, '\0'), &why));
+    QVERIFY(!back.LoadFromHex("00Z1", &why));
+}
+
+// Records that cannot be written back as read do not fail the reading (notes
+// do not load them) but are reported, so the note is kept as stored.
+void TestRvfFurtherItems::documentRecordsThatCannotBeKeptAreReported_data() {
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("loss");
+    QTest::newRow("layout below 25 bytes")
+        << QByteArray("-9 2 0 0 2 0 3\r\n\r\n") + Le32(16) + Le32(0) + Le32(8) + QByteArray(8, '\0')
+        << "the document's layout";
+    QTest::newRow("layout not hexadecimal") << QByteArray("-9 2 0 0 0 0 3\r\n\r\nXY\r\n") << "the document's layout";
+    QTest::newRow("layout with a first line")
+        << QByteArray("-9 2 0 0 0 0 3\r\nodd\r\n") + RVFStringToHex(Le32(0) + Le32(25) + QByteArray(25, '\0')) + "\r\n"
+        << "the document's layout";
+    QTest::newRow("background picture not hexadecimal")
+        << QByteArray("-7 2 0 0 0 0 1 0\r\nTBitmap\r\nnot hex\r\n") << "the document's background";
+    QTest::newRow("background with one line") << QByteArray("-7 1 0 0 0 0 1 0\r\nTBitmap\r\n")
+                                              << "the document's background";
+    QTest::newRow("unknown document record") << QByteArray("-9 1 0 0 0 0 9\r\nx\r\n") << "document records of kind 9";
+}
+
+void TestRvfFurtherItems::documentRecordsThatCannotBeKeptAreReported() {
+    QFETCH(QByteArray, record);
+    QFETCH(QString, loss);
+    TCustomRVData read = ResetDocument();
+    const TRVFReadReport report = LoadInto(read, ResetTablesPrefix() + record + "0 1 0 0 0 0\r\nafter\r\n");
+    QVERIFY2(report.Success, qPrintable(report.Error));
+    QCOMPARE(report.Losses, QStringList{loss});
+    QVERIFY(read.Records.IsEmpty());
+    QCOMPARE(read.ItemCount(), 1);
+
+    // The list numbering state of a fragment has no use in a whole
+    // document: passed over, nothing lost.
+    read = ResetDocument();
+    QVERIFY(LoadInto(read, ResetTablesPrefix() + "-9 2 0 0 2 0 6\r\n\r\n" + Le32(4) + "abcd" +
+                               "0 1 0 0 0 0\r\nafter\r\n")
+                .Complete);
+}
+
+void TestRvfFurtherItems::insertedRecordsLeaveTheDocumentsOwn() {
+    TCustomRVData document = ResetDocument();
+    document.AddText(QStringLiteral("mine"), 0, 0);
+    document.Records.Properties = QList<QByteArray>{"Author=me"};
+    const QByteArray fragment = ResetTablesPrefix() + "-7 0 0 0 0 0 0 255\r\n-9 1 0 0 0 0 5\r\nAuthor=them\r\n" +
+                                "-9 2 0 0 0 0 3\r\n\r\n" + RVFStringToHex(Le32(0) + Le32(25) + QByteArray(25, '\0')) +
+                                "\r\n0 1 0 0 0 0\r\npasted\r\n";
+    QBuffer buffer;
+    buffer.setData(fragment);
+    buffer.open(QIODevice::ReadOnly);
+    TRVFReadReport report;
+    QVERIFY(document.ReadRVFAt(buffer, 1, &report));
+    QVERIFY2(report.Complete, qPrintable(report.Losses.join(u';')));
+    QCOMPARE(document.ItemCount(), 2);
+    QCOMPARE(document.Records.Properties, QList<QByteArray>{"Author=me"});
+    QVERIFY(!document.Records.Background && !document.Records.Layout);
 }
 
 QTEST_GUILESS_MAIN(TestRvfFurtherItems)

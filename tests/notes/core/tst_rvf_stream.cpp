@@ -443,7 +443,12 @@ void TestRvfStream::otherDocumentRecordsArePassedOver() {
                               Le32(2) + "BM" + "0 1 0 0 0 0\r\nafter\r\n";
     const TRVFReadReport report = LoadInto(read, stream);
     QVERIFY2(report.Success, qPrintable(report.Error));
-    QCOMPARE(report.Losses.size(), 3);
+    // The layout block is too short to be kept; the properties and the
+    // background are kept (see tst_rvf_further_items).
+    QCOMPARE(report.Losses, QStringList{QStringLiteral("the document's layout")});
+    QVERIFY(!read.Records.Layout);
+    QCOMPARE(read.Records.Properties, QList<QByteArray>{"Author=me"});
+    QVERIFY(read.Records.Background);
     QCOMPARE(read.ItemCount(), 1);
 
     // An empty list table leaves the editor's list table as it was.

@@ -36,6 +36,7 @@ class TestURLScan : public QObject {
 private slots:
     void findLinks_data();
     void findLinks();
+    void onePassAgreesWithPieceByPieceRules();
     void itemsAreCutIntoLinksAndPlainText_data();
     void itemsAreCutIntoLinksAndPlainText();
     void editedLinkReturnsToPlainText();
@@ -74,6 +75,45 @@ void TestURLScan::findLinks() {
     QStringList found;
     for (const TLinkRange& range : URLScan::FindLinks(text)) found << text.mid(range.Start, range.Length);
     QCOMPARE(found, links);
+}
+
+// The cut of a whole text in one pass gives exactly what cutting piece by
+// piece with NextPieceLength on the rest of the text gives, on texts built
+// from the tokens the rules look at.
+void TestURLScan::onePassAgreesWithPieceByPieceRules() {
+    const auto pieceByPiece = [](QStringView text) {
+        QList<TLinkRange> links;
+        qsizetype p = 0;
+        qsizetype r = text.size();
+        while (r > 0) {
+            qsizetype k = URLScan::NextPieceLength(text.mid(p, r));
+            if (k == 1) {
+                ++p;
+                --r;
+                continue;
+            }
+            if (k == 0) k = r + 1;
+            QStringView piece = text.mid(p, k - 1);
+            if (!piece.isEmpty() && QStringLiteral(" \"'();<>[],.:").contains(piece.back())) piece.chop(1);
+            if ((piece.contains(u'.') && URLScan::HasLinkPrefix(piece)) || URLScan::LooksLikeEmail(piece))
+                links.append({int(p), int(piece.size())});
+            p += k - 1;
+            r -= k - 1;
+        }
+        return links;
+    };
+    const QStringList tokens = {"http:", "HTTPS://", "ftp:", "File:", "www.", "WwW.", "ftp.", "mailto:", "@",
+                                "a", "xy", ".", ",", ":", " ", "\"", "'", "(", ")", ";", "<", ">", "[", "]",
+                                "example", "com", "/", QStringLiteral("\u00e9"), QStringLiteral("\u017f")};
+    QRandomGenerator random(20261218);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int count = int(random.bounded(1, 24));
+        for (int t = 0; t < count; ++t) text += tokens[random.bounded(int(tokens.size()))];
+        const QList<TLinkRange> expected = pieceByPiece(text);
+        const QList<TLinkRange> found = URLScan::FindLinks(text);
+        if (found != expected) QFAIL(qPrintable(QStringLiteral("differs for \"%1\"").arg(text)));
+    }
 }
 
 void TestURLScan::itemsAreCutIntoLinksAndPlainText_data() {

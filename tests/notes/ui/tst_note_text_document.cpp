@@ -46,6 +46,7 @@ private slots:
     void roundTrip();
     void oneEditedWordIsAllThatChanges_data();
     void oneEditedWordIsAllThatChanges();
+    void removedParagraphsLeaveTheRestAsItWas();
     void typedParagraphsAndLinesBecomeItems();
     void placeholdersAreShownAndKept();
     void positionsAndItemsMapBothWays();
@@ -60,10 +61,23 @@ void TestNoteTextDocument::roundTrip_data() {
     rich.RVFOptions.SaveBinary = false;
     QTest::newRow("every kind, text") << rich.SaveRVFToBytes() << false;
     QTest::newRow("table and control") << TableNote().SaveRVFToBytes() << true;
+    TCustomRVData records = RichNote();
+    records.Records.Layout = TRVLayoutInfo();
+    records.Records.Properties = QList<QByteArray>{"Title=Plans", "Author=Jo"};
+    records.Records.Background = TRVBackgroundRecord{0, 0, 0, {}, 3, 0x00FF00, {}, {}};
+    QTest::newRow("layout, properties and background") << records.SaveRVFToBytes() << true;
     TCustomRVData empty;
     ResetNotesStyles(empty.Styles);
     empty.AddText(QString(), 0, 0);
     QTest::newRow("one empty paragraph") << empty.SaveRVFToBytes() << true;
+    // Items that only their records tell apart: two neighbours alike in
+    // style and tag, a page break, a single-byte item in a UTF-16 style.
+    TCustomRVData alike;
+    ResetNotesStyles(alike.Styles);
+    alike.AddText(QStringLiteral("one "), 0, 0);
+    alike.AddText(QStringLiteral("run"), 0, 0, rvioSameAsPrev);
+    alike.AddText(QStringLiteral("after a page break"), 0, 0).SetPageBreakBefore(true);
+    QTest::newRow("alike neighbours and a page break") << alike.SaveRVFToBytes() << true;
 }
 
 void TestNoteTextDocument::roundTrip() {
@@ -139,6 +153,31 @@ void TestNoteTextDocument::oneEditedWordIsAllThatChanges() {
         QCOMPARE(back.TextStyleOf(*after).Style, model.TextStyleOf(*before).Style);
     }
     QCOMPARE(differing, 1);
+}
+
+// Text read back after an edit takes the stored text of the items it was
+// shown from; whole paragraphs gone in between must not throw that off.
+void TestNoteTextDocument::removedParagraphsLeaveTheRestAsItWas() {
+    TCustomRVData model;
+    ResetNotesStyles(model.Styles);
+    TFontInfo bold = model.Styles.TextStyles[0];
+    bold.Style = fsBold;
+    model.Styles.TextStyles.append(bold);
+    for (int p = 0; p < 40; ++p) {
+        model.AddText(QStringLiteral("paragraph %1 ").arg(p), 0, 0);
+        model.AddText(QStringLiteral("bold"), 1, 0, rvioSameAsPrev);
+        model.AddText(QStringLiteral(" same words"), 0, 0, rvioSameAsPrev);
+    }
+    QTextDocument document;
+    TNoteTextDocument shown(&document);
+    shown.Load(model);
+    QTextCursor cursor(document.findBlockByNumber(5));
+    cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 12);
+    cursor.removeSelectedText();
+    const TCustomRVData back = Read(shown.Commit().SaveRVFToBytes());
+    TCustomRVData expected = model;
+    for (int i = 0; i < 36; ++i) expected.TakeItem(15);
+    QCOMPARE(back.SaveRVFToBytes(), expected.SaveRVFToBytes());
 }
 
 void TestNoteTextDocument::typedParagraphsAndLinesBecomeItems() {

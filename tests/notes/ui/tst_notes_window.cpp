@@ -137,6 +137,7 @@ private slots:
     void restartInASecondProcessBringsItAllBack();
     void damagedFileIsReportedOnceAndKept();
     void partlyReadNoteIsReadOnlyAndKept();
+    void noteWithDocumentRecordsIsEditableAndKeepsThem();
     void firstWriteOfASessionKeepsABackup();
     void addressesBecomeLinksAndUndoWorks();
     void editorCommandsFollowTheOpenNote();
@@ -344,7 +345,7 @@ void TestNotesWindow::damagedFileIsReportedOnceAndKept() {
 void TestNotesWindow::partlyReadNoteIsReadOnlyAndKept() {
     // A note holding a record of a kind the reader passes over.
     QByteArray rvf = NoteFixtures::RichNote().SaveRVFToBytes();
-    rvf += "-9 2 0 0 0 0 3\r\n\r\n00000000190000000500000005000000050000000500000000000000000000000000\r\n";
+    rvf += "-9 1 0 0 0 0 9\r\nof a kind not known\r\n";
     TNotesDocument notes;
     CreateDefaultNotes(notes);
     TNoteData* note = notes.Data(notes.FindNodeByID(2));
@@ -381,6 +382,38 @@ void TestNotesWindow::partlyReadNoteIsReadOnlyAndKept() {
     } else {
         QCOMPARE(back->Content, rvf);
     }
+}
+
+// Layout, document properties and background are kept by the reader: such a
+// note opens for editing and goes back to the file with them.
+void TestNotesWindow::noteWithDocumentRecordsIsEditableAndKeepsThem() {
+    TCustomRVData document = NoteFixtures::RichNote();
+    TRVLayoutInfo layout;
+    layout.LeftMargin = 12;
+    layout.MaxTextWidth = 640;
+    document.Records.Layout = layout;
+    document.Records.Properties = QList<QByteArray>{"Author=Jo"};
+    document.Records.Background = TRVBackgroundRecord{0, 0, 0, {}, 1, 0xC0C0C0, "TJPEGImage", "not shown"};
+    QFile file(NotesPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(NotesFileWith(document));
+    file.close();
+
+    TBookmarksForm form({});
+    QVERIFY(!form.rve->isReadOnly());
+    QVERIFY(form.NotesInfoLine->isHidden());
+    QVERIFY(form.NoteOpen);
+    form.rve->setFocus();
+    form.rve->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(form.rve, QStringLiteral("New "));
+    QVERIFY(form.close());
+
+    TNotesDocument read;
+    QVERIFY(LoadNotesFile(NotesPath(), read));
+    TCustomRVData back;
+    QCOMPARE(LoadNoteContent(*read.Data(read.FindNodeByID(2)), back).State, TNoteContentState::ncsComplete);
+    QVERIFY(back.Records == document.Records);
+    QVERIFY(back.TextItem(0)->Text().startsWith(QStringLiteral("New Heading")));
 }
 
 void TestNotesWindow::firstWriteOfASessionKeepsABackup() {

@@ -1,9 +1,13 @@
 // Cut, copy and paste in the window follow the keyboard focus: whole folders
 // in the folder tree, nothing in the URL list, the control's own clipboard
-// anywhere else; "Copy only URLs" gives the addresses as lines.
+// anywhere else; "Copy only URLs" gives the addresses as lines. Folders
+// copied in another running Orvelle paste here whole, and damaged data put
+// there by another process is refused (both on a real X server only, where
+// two processes share one clipboard; CTest runs this file there too).
 
 #include "app/ui/BookmarksForm.h"
 #include "organizer/core/FolderClipboard.h"
+#include "organizer/core/BookmarkFixtures.h"
 
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
@@ -12,6 +16,9 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
@@ -63,6 +70,92 @@ struct TShownForm {
     }
 };
 
+bool SharedClipboard() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The other Orvelle: a process of its own that copies (see the helper).
+struct TOtherProcess {
+    QProcess Process;
+    explicit TOtherProcess(const QStringList& arguments) {
+        Process.setProgram(QStringLiteral(ORVELLE_FOLDER_CLIPBOARD_HELPER));
+        Process.setArguments(arguments);
+        Process.setProcessChannelMode(QProcess::SeparateChannels);
+        Process.start();
+    }
+    // Whether it has put its folders on the clipboard; it stays to serve them.
+    bool Copied() {
+        return QTest::qWaitFor(
+            [&] { return Process.state() == QProcess::NotRunning || Process.canReadLine(); }, 120000) &&
+               Process.readLine().startsWith("copied");
+    }
+    QString Errors() { return QString::fromLocal8Bit(Process.readAllStandardError()); }
+    ~TOtherProcess() {
+        Process.closeWriteChannel();
+        if (!Process.waitForFinished(30000)) Process.kill();
+        Process.waitForFinished();
+    }
+};
+
+// Travelled (2 bookmarks) > Inner (3) > Deepest (1), every bookmark with
+// pictures and every field set, written as a bookmark file.
+struct TOtherFile {
+    QTemporaryDir Dir;
+    QString Path;
+    TBookmarkDocument Document;
+    TOtherFile() {
+        BuildNewFolderTree(Document);
+        Document.FolderIDCounter = 500; // IDs that the pasting window does not use
+        TNode* parent = Document.Folders.GetFirst();
+        int seed = 0;
+        for (const auto& [name, count] : {std::pair<QByteArray, int>{"Travelled", 2}, {"Inner", 3}, {"Deepest", 1}}) {
+            TFolderData folder;
+            folder.FolderID = ++Document.FolderIDCounter;
+            folder.FolderName = name;
+            folder.Marker = 4;
+            folder.Icon = 9;
+            folder.TextColor = 0x0000C0;
+            folder.Reserved1 = 31;
+            std::vector<TURLData> rows;
+            for (int i = 0; i < count; ++i)
+                rows.push_back(FullURLRow(++seed));
+            folder.Entries = URLEntryStream::Encode(rows);
+            folder.URLCount = count;
+            parent = Document.Folders.AddChild(parent, folder);
+        }
+        Path = Dir.filePath(QStringLiteral("other.omk"));
+        QSaveFile file(Path);
+        if (!file.open(QIODevice::WriteOnly) || !WriteBookmarkFile(Document, file) || !file.commit())
+            qFatal("cannot write the other window's file");
+    }
+};
+
+// A subtree as lines: depth, name, marker, icon, colour, reserved, count and
+// the entry bytes' hash.
+QStringList Subtree(const TFolderTree& tree, TNode* top) {
+    QStringList shape;
+    const int base = tree.GetNodeLevel(top);
+    for (TNode* node = top; node && (node == top || tree.HasAsParent(node, top)); node = tree.GetNext(node)) {
+        const TFolderData* f = tree.GetNodeData(node);
+        shape << QStringLiteral("%1 %2 m%3 i%4 c%5 r%6 n%7 e%8")
+                     .arg(tree.GetNodeLevel(node) - base)
+                     .arg(QString::fromLatin1(f->FolderName))
+                     .arg(f->Marker)
+                     .arg(f->Icon)
+                     .arg(f->TextColor)
+                     .arg(f->Reserved1)
+                     .arg(f->URLCount)
+                     .arg(qHash(f->Entries));
+    }
+    return shape;
+}
+
+QByteArray LE32(qint32 value) {
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
 } // namespace
 
 class TestFolderClipboardWindow : public QObject {
@@ -73,6 +166,9 @@ private slots:
     void damagedClipboardRefused();
     void otherControlsUseTheirOwnClipboard();
     void copyOnlyURLs();
+    void pasteFromAnotherProcess();
+    void damagedDataFromAnotherProcess_data();
+    void damagedDataFromAnotherProcess();
 };
 
 void TestFolderClipboardWindow::copyAndPasteFolders() {
@@ -198,6 +294,87 @@ void TestFolderClipboardWindow::copyOnlyURLs() {
     form.vdt.ClearSelection();
     form.TBItem44Click();
     QCOMPARE(QApplication::clipboard()->text(), QString());
+}
+
+void TestFolderClipboardWindow::pasteFromAnotherProcess() {
+    if (!SharedClipboard()) QSKIP("two processes share a clipboard on an X server only (the _x11 run)");
+    TOtherFile file;
+    TShownForm shown;
+    TBookmarksForm& form = shown.Form;
+    TOtherProcess other({QStringLiteral("--copy"), file.Path, QStringLiteral("Travelled")});
+    QVERIFY2(other.Copied(), qPrintable(other.Errors()));
+
+    // Back in this window, the folder tree focused on "Target".
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    shown.Focus(shown.Target);
+    QTRY_VERIFY(QApplication::clipboard()->mimeData() &&
+                QApplication::clipboard()->mimeData()->hasFormat(FolderClipboard::MimeType));
+    const qint32 counter = form.FolderIDCounter;
+    const int folders = form.vst.TotalCount();
+    form.Command("Paste2")->trigger();
+
+    QVERIFY(form.Modified);
+    QCOMPARE(form.vst.TotalCount(), folders + 3);
+    QCOMPARE(form.vst.ChildCount(shown.Target), 1);
+    TNode* pasted = form.vst.GetChild(shown.Target, 0);
+    // Equal to the copied subtree, bookmarks and pictures byte for byte...
+    TFolderTree& source = file.Document.Folders;
+    TNode* travelled = source.GetChild(source.GetFirst(), 1);
+    QCOMPARE(Subtree(form.vst, pasted), Subtree(source, travelled));
+    // ...but with IDs of this window's own, which no other folder here holds.
+    QList<qint32> ids;
+    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
+        ids << form.vst.GetNodeData(node)->FolderID;
+    QCOMPARE(ids.count(counter + 1), 1);
+    QCOMPARE(form.vst.GetNodeData(pasted)->FolderID, counter + 1);
+    QCOMPARE(form.FolderIDCounter, counter + 3);
+    // The deepest folder's bookmark shows with every field and its pictures.
+    TNode* deepest = form.vst.GetChild(form.vst.GetChild(pasted, 0), 0);
+    shown.Focus(deepest);
+    QCOMPARE(form.vdt.ChildCount(nullptr), 1);
+    QVERIFY(SameRow(*form.vdt.GetNodeData(form.vdt.GetFirstChild(nullptr)), FullURLRow(6)));
+}
+
+void TestFolderClipboardWindow::damagedDataFromAnotherProcess_data() {
+    QTest::addColumn<QByteArray>("data");
+    TFolderData folder;
+    folder.FolderName = "Lying";
+    const QByteArray block =
+        QByteArray(FolderClipboard::Header, FolderClipboard::HeaderSize) + EncodeFolderRecord(folder);
+    const auto wrap = [](const QByteArray& node) {
+        return QByteArray("ONTC") + LE32(1) + LE32(1) + LE32(qint32(node.size())) + node + LE32(0);
+    };
+    QTest::newRow("N beyond the bytes") << wrap(block + LE32(1000) + QByteArray(10, 'x'));
+    QTest::newRow("short header") << wrap(block.left(20));
+    QTest::newRow("lying node length") << QByteArray("ONTC") + LE32(1) + LE32(1) + LE32(0x7fffff00) + block;
+}
+
+void TestFolderClipboardWindow::damagedDataFromAnotherProcess() {
+    if (!SharedClipboard()) QSKIP("two processes share a clipboard on an X server only (the _x11 run)");
+    QFETCH(QByteArray, data);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged"));
+    {
+        QFile bytes(path);
+        QVERIFY(bytes.open(QIODevice::WriteOnly) && bytes.write(data) == data.size());
+    }
+    TShownForm shown;
+    TBookmarksForm& form = shown.Form;
+    TOtherProcess other({QStringLiteral("--bytes"), path});
+    QVERIFY2(other.Copied(), qPrintable(other.Errors()));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    shown.Focus(shown.Target);
+    QTRY_COMPARE(QApplication::clipboard()->mimeData()->data(FolderClipboard::MimeType), data);
+    const int folders = form.vst.TotalCount();
+    const qint32 counter = form.FolderIDCounter;
+    TMessageAnswerer answerer;
+    answerer.Expect(mkWarning, "cannot be pasted", brFirst);
+    form.Command("Paste2")->trigger();
+    QCOMPARE(form.vst.TotalCount(), folders);
+    QCOMPARE(form.FolderIDCounter, counter);
+    QVERIFY(!form.Modified);
 }
 
 QTEST_MAIN(TestFolderClipboardWindow)

@@ -5,7 +5,7 @@
 #include "app/ui/BookmarksForm.h"
 #include "organizer/core/URLEntryStream.h"
 #include "organizer/ui/FolderTreeDelegate.h"
-#include "organizer/ui/NodeTreeDragModel.h"
+#include "controls/NodeTreeDragModel.h"
 
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"

@@ -1,0 +1,22 @@
+# The ui rooms of the subsystems stand side by side: none includes another's
+# headers. What two rooms share lives a floor lower (src/controls) or in the
+# application's own ui (src/app/ui). Run as: cmake -DSOURCE_DIR=<src> -P this.
+set(rooms organizer browser notes)
+set(faults "")
+foreach(room IN LISTS rooms)
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${room}/ui/*.h" "${SOURCE_DIR}/${room}/ui/*.cpp")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" lines REGEX "^#include \"(organizer|browser|notes)/ui/")
+    foreach(line IN LISTS lines)
+      if(NOT line MATCHES "\"${room}/ui/")
+        file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
+        list(APPEND faults "${shown}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "A ui room includes another room's header:\n  ${text}")
+endif()
+message(STATUS "ui rooms apart")
