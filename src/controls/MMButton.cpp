@@ -304,7 +304,12 @@ void TCustomMMButton::keyPressEvent(QKeyEvent* e) {
         e->ignore();
         return;
     }
-    // Every key stops here; Enter and Space click, held keys click again.
+    // Esc belongs to the window (its cancel button, or closing it).
+    if (e->key() == Qt::Key_Escape) {
+        e->ignore();
+        return;
+    }
+    // Every other key stops here; Enter and Space click, held keys click again.
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) DoClick();
     e->accept();
 }

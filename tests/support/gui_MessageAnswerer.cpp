@@ -2,6 +2,7 @@
 
 #include "app/ui/InputForm.h"
 #include "app/ui/TeDynaMess.h"
+#include "controls/MMButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,7 @@ QString Describe(const TMessageAnswerer::TAsked& asked) {
     return text;
 }
 
-QPushButton* ButtonForResult(TteDynaMess& box, int result) {
+QAbstractButton* ButtonForResult(TteDynaMess& box, int result) {
     switch (result) {
     case brFirst:
         return box.Button2;
@@ -66,7 +67,7 @@ TMessageAnswerer& TMessageAnswerer::Answer(int result) {
     return Push({QStringLiteral("TteDynaMess"),
                  [this, result](QDialog& dialog) {
                      auto& box = static_cast<TteDynaMess&>(dialog);
-                     QPushButton* button = ButtonForResult(box, result);
+                     QAbstractButton* button = ButtonForResult(box, result);
                      if (result == brCancel && box.Button3->isHidden()) {
                          box.close(); // no Cancel button: the close box
                      } else if (!button || button->isHidden()) {
@@ -136,7 +137,9 @@ void TMessageAnswerer::Answer(QDialog& dialog) {
         asked.Kind = box->Kind();
         asked.Text = box->Message();
         asked.HelpTopic = box->HelpTopic;
-        for (QPushButton* button : {box->Button2, box->MMButton1, box->Button3}) {
+        for (QAbstractButton* button : {static_cast<QAbstractButton*>(box->Button2),
+                                        static_cast<QAbstractButton*>(box->MMButton1),
+                                        static_cast<QAbstractButton*>(box->Button3)}) {
             if (button->isHidden()) continue;
             asked.Captions.append(button->text());
             asked.ButtonRects.append(button->geometry());

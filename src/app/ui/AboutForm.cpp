@@ -6,11 +6,13 @@
 #include "app/ui/ExternalLinks.h"
 #include "app/ui/ModalRunner.h"
 
+#include "controls/DialogKeys.h"
+#include "controls/MFButton.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -108,15 +110,19 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
     pageLayout->addWidget(SidePicture, 0, Qt::AlignTop);
     pageLayout->addLayout(column, 1);
 
-    WebsiteButton = new QPushButton(QStringLiteral("&Trel Website"));
-    WebsiteButton->setObjectName(QStringLiteral("WebsiteButton"));
-    EmailButton = new QPushButton(QStringLiteral("Send &E.mail"));
-    EmailButton->setObjectName(QStringLiteral("EmailButton"));
-    CloseButton = new QPushButton(QStringLiteral("&Close"));
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setDefault(true);
-    for (QPushButton* button : {WebsiteButton, EmailButton, CloseButton})
-        button->setMinimumWidth(96);
+    const auto button = [this](const char* name, const QString& caption) {
+        auto* made = new TMFButton(this); // measured in the window's own font
+        made->setObjectName(QLatin1String(name));
+        made->SetCaption(caption);
+        made->SetTabStop(true);
+        made->SetFramed3d(true);
+        made->setFixedSize(qMax(112, made->fontMetrics().horizontalAdvance(caption) + 40), 25);
+        return made;
+    };
+    WebsiteButton = button("WebsiteButton", QStringLiteral("&Trel Website"));
+    EmailButton = button("EmailButton", QStringLiteral("Send &E.mail"));
+    CloseButton = button("CloseButton", QStringLiteral("&Close"));
+    SetDialogKeyButtons(this, CloseButton, CloseButton);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(WebsiteButton);
     buttons->addWidget(EmailButton);
@@ -128,9 +134,9 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
 
-    connect(WebsiteButton, &QPushButton::clicked, this, &TfAbout::OpenMakerWebSite);
-    connect(EmailButton, &QPushButton::clicked, this, &TfAbout::SendEmail);
-    connect(CloseButton, &QPushButton::clicked, this, &TfAbout::reject);
+    connect(WebsiteButton, &QAbstractButton::clicked, this, &TfAbout::OpenMakerWebSite);
+    connect(EmailButton, &QAbstractButton::clicked, this, &TfAbout::SendEmail);
+    connect(CloseButton, &QAbstractButton::clicked, this, &TfAbout::reject);
     CloseButton->setFocus();
 
     ShowMemoryStatus({GetTotalPhysMem(), GetAvailPhysMem(), GetAvailVirtualMem()});

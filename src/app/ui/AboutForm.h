@@ -8,7 +8,7 @@
 #include <functional>
 
 class QLabel;
-class QPushButton;
+#include "controls/MFButton.h"
 class QTabWidget;
 
 class TfAbout : public QDialog {
@@ -30,9 +30,9 @@ public:
     QLabel* WebLink;
     QLabel* TotalRamValue;
     QLabel* AvailRamValue;
-    QPushButton* WebsiteButton;
-    QPushButton* EmailButton;
-    QPushButton* CloseButton;
+    TMFButton* WebsiteButton;
+    TMFButton* EmailButton;
+    TMFButton* CloseButton; // Enter (unless another button has the focus) and Esc
 
 private:
     void OpenMakerWebSite();

@@ -7,13 +7,14 @@
 #include "app/ui/ModalRunner.h"
 #include "platform/SettingsStore.h"
 
+#include "controls/DialogKeys.h"
+#include "controls/MFButton.h"
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QShowEvent>
-#include <QToolButton>
 
 namespace {
 QFont VerdanaFont(int pointSize, bool bold = false) {
@@ -71,24 +72,23 @@ TAppTipForm::TAppTipForm(QWidget* parent, const QString& tipsFile) : QDialog(par
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(10, 215, 360, 18);
 
-    HelpButton = new QToolButton(this);
-    HelpButton->setObjectName(QStringLiteral("HelpButton"));
-    HelpButton->setGeometry(10, 238, 26, 24);
-    HelpButton->setIcon(QIcon(QStringLiteral(":/orvelle/dialogs/help.png")));
-    HelpButton->setIconSize(QSize(16, 16));
+    const auto button = [this](const char* name, const QString& caption, const QRect& place) {
+        auto* made = new TMFButton(this);
+        made->setObjectName(QLatin1String(name));
+        made->SetCaption(caption);
+        made->setGeometry(place);
+        made->SetTabStop(true);
+        made->SetFramed3d(true); // a raised face like the window's other buttons
+        return made;
+    };
+    HelpButton = button("HelpButton", QString(), QRect(10, 238, 26, 24));
+    HelpButton->SetBitmapUp(QImage(QStringLiteral(":/orvelle/dialogs/help.png"))
+                                .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     HelpButton->setToolTip(QStringLiteral("Help"));
-    HelpButton->setFocusPolicy(Qt::StrongFocus);
-
-    PreviousButton = new QPushButton(QStringLiteral("&Previous Tip"), this);
-    PreviousButton->setObjectName(QStringLiteral("PreviousButton"));
-    PreviousButton->setGeometry(112, 239, 92, 23);
-    NextButton = new QPushButton(QStringLiteral("&Next Tip"), this);
-    NextButton->setObjectName(QStringLiteral("NextButton"));
-    NextButton->setGeometry(210, 239, 80, 23);
-    NextButton->setDefault(true);
-    CloseButton = new QPushButton(QStringLiteral("&Close"), this);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setGeometry(296, 239, 74, 23);
+    PreviousButton = button("PreviousButton", QStringLiteral("&Previous Tip"), QRect(112, 239, 92, 23));
+    NextButton = button("NextButton", QStringLiteral("&Next Tip"), QRect(210, 239, 80, 23));
+    CloseButton = button("CloseButton", QStringLiteral("&Close"), QRect(296, 239, 74, 23));
+    SetDialogKeyButtons(this, NextButton, CloseButton);
 
     setTabOrder(NextButton, PreviousButton);
     setTabOrder(PreviousButton, CloseButton);
@@ -97,10 +97,10 @@ TAppTipForm::TAppTipForm(QWidget* parent, const QString& tipsFile) : QDialog(par
     setTabOrder(HelpButton, Memo1);
     NextButton->setFocus();
 
-    connect(PreviousButton, &QPushButton::clicked, this, &TAppTipForm::PreviousButtonClick);
-    connect(NextButton, &QPushButton::clicked, this, &TAppTipForm::NextButtonClick);
-    connect(CloseButton, &QPushButton::clicked, this, [this] { done(brCancel); });
-    connect(HelpButton, &QToolButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("Welcome.htm")); });
+    connect(PreviousButton, &QAbstractButton::clicked, this, &TAppTipForm::PreviousButtonClick);
+    connect(NextButton, &QAbstractButton::clicked, this, &TAppTipForm::NextButtonClick);
+    connect(CloseButton, &QAbstractButton::clicked, this, [this] { done(brCancel); });
+    connect(HelpButton, &QAbstractButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("Welcome.htm")); });
 
     LoadTipsFile(tipsFile.isEmpty() ? TipsFilePath() : tipsFile);
     ReadLastTipIndex();

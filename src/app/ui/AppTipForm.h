@@ -10,8 +10,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
+#include "controls/MFButton.h"
 
 class TAppTipForm : public QDialog {
     Q_OBJECT
@@ -34,10 +33,12 @@ public:
     QLabel* Label2; // the counter
     QPlainTextEdit* Memo1;
     QCheckBox* CheckBox1; // "Do not show this window on startup"
-    QToolButton* HelpButton;
-    QPushButton* PreviousButton;
-    QPushButton* NextButton;
-    QPushButton* CloseButton;
+    // The program's focusable picture buttons; Enter clicks "&Next Tip"
+    // unless another button has the focus, Esc "&Close".
+    TMFButton* HelpButton; // icon only
+    TMFButton* PreviousButton;
+    TMFButton* NextButton;
+    TMFButton* CloseButton;
 
 public slots:
     void done(int result) override;

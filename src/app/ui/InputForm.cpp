@@ -8,13 +8,14 @@
 #include "app/ui/WinColor.h"
 #include "platform/AnsiCodec.h"
 
+#include "controls/MMButton.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSet>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,11 +114,11 @@ TInputForm::TInputForm(QWidget* parent) : QDialog(parent) {
     Label2->hide();
     Edit1->hide();
 
-    MMButton4 = new QToolButton(this);
+    MMButton4 = new TMMButton(this);
     MMButton4->setObjectName(QStringLiteral("MMButton4"));
-    MMButton4->setText(QStringLiteral("&Help"));
+    MMButton4->SetCaption(QStringLiteral("&Help"));
     MMButton4->setGeometry(12, 186, 34, 24);
-    MMButton4->setFocusPolicy(Qt::StrongFocus);
+    MMButton4->SetFramed3d(true);
     OkButton = new QPushButton(QStringLiteral("&OK"), this);
     OkButton->setObjectName(QStringLiteral("OkButton"));
     OkButton->setGeometry(201, 186, 80, 23);
@@ -129,12 +130,11 @@ TInputForm::TInputForm(QWidget* parent) : QDialog(parent) {
     setTabOrder(ValueEdit, Edit1);
     setTabOrder(Edit1, OkButton);
     setTabOrder(OkButton, CancelButton);
-    setTabOrder(CancelButton, MMButton4);
     ValueEdit->setFocus();
 
     connect(OkButton, &QPushButton::clicked, this, &TInputForm::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TInputForm::reject);
-    connect(MMButton4, &QToolButton::clicked, this, &TInputForm::MMButton4Click);
+    connect(MMButton4, &QAbstractButton::clicked, this, &TInputForm::MMButton4Click);
 }
 
 void TInputForm::ShowSetPasswordMode() {

@@ -12,7 +12,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
+#include "controls/MMButton.h"
 
 class TInputForm : public QDialog {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     QLineEdit* ValueEdit;
     QLabel* Label2; // "Re-enter the password"
     QLineEdit* Edit1;
-    QToolButton* MMButton4; // "&Help"
+    TMMButton* MMButton4; // "&Help": a picture button, never focused (Alt+H or the mouse)
     QPushButton* OkButton;
     QPushButton* CancelButton;
 

@@ -3,6 +3,8 @@
 #include "app/ui/ModalRunner.h"
 #include "app/ui/TeDynaMess.h"
 
+#include "controls/MMButton.h"
+
 #include <QPushButton>
 
 namespace {

@@ -3,6 +3,9 @@
 #include "app/core/HelpTopics.h"
 #include "app/ui/HelpViewer.h"
 
+#include "controls/DialogKeys.h"
+#include "controls/MFButton.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -17,9 +20,11 @@ namespace {
 
 // A large button with a picture, a heading and a description. The labels let
 // the clicks through to the button.
-QPushButton* ChoiceButton(const QIcon& icon, const QString& heading, const QString& description,
-                          QWidget* parent) {
-    auto* button = new QPushButton(parent);
+TMFButton* ChoiceButton(const QIcon& icon, const QString& heading, const QString& description,
+                        QWidget* parent) {
+    auto* button = new TMFButton(parent);
+    button->SetTabStop(true);
+    button->SetFramed3d(true);
     button->setAccessibleName(heading);
     button->setMinimumHeight(96);
     auto* layout = new QHBoxLayout(button);
@@ -94,12 +99,12 @@ TStartmodeForm::TStartmodeForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(PageControl);
     layout->addLayout(buttons);
 
-    ManagerButton->setDefault(true);
+    SetDialogKeyButtons(this, ManagerButton, nullptr);
     ManagerButton->setFocus();
     for (QPushButton* button : {TeButton1, CloseButton})
         button->setAutoDefault(false);
-    connect(ManagerButton, &QPushButton::clicked, this, [this] { done(6); });
-    connect(ManagerAndBrowserButton, &QPushButton::clicked, this, [this] { done(7); });
+    connect(ManagerButton, &QAbstractButton::clicked, this, [this] { done(6); });
+    connect(ManagerAndBrowserButton, &QAbstractButton::clicked, this, [this] { done(7); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { done(2); });
     connect(TeButton1, &QPushButton::clicked, this, &TStartmodeForm::TeButton1Click);
 }

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QPushButton;
+#include "controls/MFButton.h"
 class QTabWidget;
 
 class TStartmodeForm : public QDialog {
@@ -18,8 +19,10 @@ public:
     bool AlwaysShow() const;
 
     QTabWidget* PageControl;
-    QPushButton* ManagerButton;           // "Bookmark Manager", the default
-    QPushButton* ManagerAndBrowserButton; // "Bookmark Manager and Browser"
+    // The two large picture buttons; Enter clicks the first unless the
+    // second has the focus.
+    TMFButton* ManagerButton;           // "Bookmark Manager", the default
+    TMFButton* ManagerAndBrowserButton; // "Bookmark Manager and Browser"
     QCheckBox* AlwaysShowCheck;
     QPushButton* TeButton1;   // "&Help"
     QPushButton* CloseButton; // "&Close Orvelle"

@@ -4,6 +4,7 @@
 #include "app/ui/HelpViewer.h"
 #include "app/ui/ModalRunner.h"
 #include "app/ui/WinColor.h"
+#include "controls/MMButton.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -16,7 +17,8 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
-#include <QToolButton>
+
+#include <type_traits>
 
 namespace {
 
@@ -47,10 +49,13 @@ QLabel* MakeKindPicture(QWidget* parent, const char* name, const QString& resour
     return picture;
 }
 
-QPushButton* MakeAnswerButton(QWidget* parent, const char* name, const QString& caption, int left) {
-    auto* button = new QPushButton(caption, parent);
+template <class TButton>
+TButton* MakeAnswerButton(QWidget* parent, const char* name, const QString& caption, int left) {
+    auto* button = new TButton(parent);
+    button->setText(caption);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(left, ButtonTop, 80, 23);
+    if constexpr (std::is_base_of_v<TCustomMMButton, TButton>) button->SetFramed3d(true); // raised like its neighbours
     return button;
 }
 
@@ -111,26 +116,20 @@ TteDynaMess::TteDynaMess(QWidget* parent) : QDialog(parent) {
     MessageLabel->setAutoFillBackground(false);
     MessageScroll->setWidget(MessageLabel);
 
-    MMButton4 = new QToolButton(this);
-    MMButton4->setObjectName(QStringLiteral("MMButton4"));
-    MMButton4->setText(QStringLiteral("&Help"));
-    MMButton4->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    MMButton4->setGeometry(7, ButtonTop, 34, 24);
-    MMButton4->setFocusPolicy(Qt::StrongFocus);
+    MMButton4 = MakeAnswerButton<TMMButton>(this, "MMButton4", QStringLiteral("&Help"), 7);
+    MMButton4->resize(34, 24);
 
-    Button2 = MakeAnswerButton(this, "Button2", QStringLiteral("&Yes"), 129);
-    MMButton1 = MakeAnswerButton(this, "MMButton1", QStringLiteral("&No"), 217);
-    Button3 = MakeAnswerButton(this, "Button3", QStringLiteral("&Cancel"), 305);
+    Button2 = MakeAnswerButton<QPushButton>(this, "Button2", QStringLiteral("&Yes"), 129);
+    MMButton1 = MakeAnswerButton<TMMButton>(this, "MMButton1", QStringLiteral("&No"), 217);
+    Button3 = MakeAnswerButton<QPushButton>(this, "Button3", QStringLiteral("&Cancel"), 305);
     Button2->setDefault(true);
-    setTabOrder(Button2, MMButton1);
-    setTabOrder(MMButton1, Button3);
-    setTabOrder(Button3, MMButton4);
+    setTabOrder(Button2, Button3);
     Button2->setFocus();
 
     connect(Button2, &QPushButton::clicked, this, [this] { done(brFirst); });
-    connect(MMButton1, &QPushButton::clicked, this, [this] { done(brSecond); });
+    connect(MMButton1, &QAbstractButton::clicked, this, [this] { done(brSecond); });
     connect(Button3, &QPushButton::clicked, this, [this] { done(brCancel); });
-    connect(MMButton4, &QToolButton::clicked, this, &TteDynaMess::MMButton4Click);
+    connect(MMButton4, &QAbstractButton::clicked, this, &TteDynaMess::MMButton4Click);
 
     FitMessage();
 }
@@ -246,7 +245,8 @@ void TteDynaMess::FitMessage() {
 void TteDynaMess::LayoutButtons() {
     const QFontMetrics metrics(font());
     int right = width() - ButtonGap;
-    for (QPushButton* button : {Button3, MMButton1, Button2}) {
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(Button3), static_cast<QAbstractButton*>(MMButton1),
+                                    static_cast<QAbstractButton*>(Button2)}) {
         if (button->isHidden()) continue;
         // The caption is measured as written, its "&" included.
         const int buttonWidth =

@@ -14,7 +14,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QToolButton;
+#include "controls/MMButton.h"
 
 class TteDynaMess : public QDialog {
     Q_OBJECT
@@ -52,9 +52,13 @@ public:
     QFrame* RzPanel1;
     QScrollArea* MessageScroll;
     QLabel* MessageLabel;
-    QToolButton* MMButton4; // "&Help"
+    // The Help and the second answer are the program's picture buttons, which
+    // never take the focus (clicked with the mouse or their Alt letter); the
+    // first answer is the default button Enter presses, the cancel button
+    // the one Esc presses.
+    TMMButton* MMButton4;   // "&Help"
     QPushButton* Button2;   // first answer: "&Yes", "&OK" or the caller's action
-    QPushButton* MMButton1; // second answer: "&No" or the caller's refusal
+    TMMButton* MMButton1;   // second answer: "&No" or the caller's refusal
     QPushButton* Button3;   // "&Cancel" or the caller's cancel caption
 
 public slots:

@@ -9,6 +9,8 @@
 #include <QImageWriter>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace AddBookmarks {
 
 // ---------------------------------------------------------------- duplicates
@@ -27,16 +29,52 @@ bool SameSiteURL(QByteArrayView a, QByteArrayView b) {
     return true;
 }
 
+quint64 CaselessURLKey(QByteArrayView url) {
+    // FNV-1a over the bytes with A..Z taken as a..z.
+    quint64 key = 14695981039346656037ull;
+    for (const char c : url) {
+        const quint8 byte = (c >= 'A' && c <= 'Z') ? quint8(c + 32) : quint8(c);
+        key = (key ^ byte) * 1099511628211ull;
+    }
+    return key;
+}
+
+static bool SameBuffer(const QByteArray& a, const QByteArray& b) {
+    return a.size() == b.size() && a.constData() == b.constData();
+}
+
+const TFolderURLIndex& FolderURLIndex(const TFolderData& folder) {
+    if (folder.URLIndex && SameBuffer(folder.URLIndex->Indexed, folder.Entries)) return *folder.URLIndex;
+    auto index = std::make_shared<TFolderURLIndex>();
+    index->Indexed = folder.Entries;
+    URLEntryStream::TReader reader(index->Indexed);
+    QByteArrayView stored;
+    while (reader.NextSiteURL(stored))
+        index->Keys.push_back(CaselessURLKey(stored));
+    std::sort(index->Keys.begin(), index->Keys.end());
+    folder.URLIndex = std::move(index);
+    return *folder.URLIndex;
+}
+
+bool FolderHoldsURL(const TFolderData& folder, QByteArrayView url, quint64 key) {
+    if (folder.Entries.isEmpty()) return false;
+    const std::vector<quint64>& keys = FolderURLIndex(folder).Keys;
+    if (!std::binary_search(keys.begin(), keys.end(), key)) return false;
+    // Two addresses may share a key: the stored fields decide.
+    URLEntryStream::TReader reader(folder.Entries);
+    QByteArrayView stored;
+    while (reader.NextSiteURL(stored))
+        if (SameSiteURL(stored, url)) return true;
+    return false;
+}
+
 TNode* FindFolderContainingURL(const TFolderTree& tree, const QByteArray& url, const TNode* skip) {
     const QByteArrayView wanted(url);
+    const quint64 key = CaselessURLKey(wanted);
     for (TNode* node = tree.GetFirst(); node; node = tree.GetNext(node)) {
         if (node == skip) continue;
         const TFolderData* folder = tree.GetNodeData(node);
-        if (!folder || folder->Entries.isEmpty()) continue;
-        URLEntryStream::TReader reader(folder->Entries.Bytes());
-        QByteArrayView stored;
-        while (reader.NextSiteURL(stored))
-            if (SameSiteURL(stored, wanted)) return node;
+        if (folder && FolderHoldsURL(*folder, wanted, key)) return node;
     }
     return nullptr;
 }
@@ -48,6 +86,11 @@ QString AlreadyInFolderMessage(const QString& url) {
 QString ExistsElsewhereQuestion(const QString& url) {
     return url + QStringLiteral("\r\nalready exists in a folder within the Bookmarks. \r\n\r\n") +
            QStringLiteral("Would you like to go to that folder?");
+}
+
+bool IsBlankPageAddress(const QString& url) {
+    const QString trimmed = url.trimmed();
+    return trimmed.isEmpty() || trimmed.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0;
 }
 
 bool ParseBrowserWindowInfo(const QString& answer, QString& url, QString& title) {

@@ -11,6 +11,18 @@
 #include <QImage>
 #include <QString>
 
+#include <vector>
+
+// The stored addresses of one folder, as the duplicate check looks them up.
+// It holds a shared copy of the entry stream it was read from: the stream
+// cannot change under it without getting bytes of its own, so comparing the
+// two tells whether the folder changed since (whatever changed it: rows
+// stored back, a file opened, a paste, an import).
+struct TFolderURLIndex {
+    QByteArray Indexed;
+    std::vector<quint64> Keys; // CaselessURLKey of every stored address, sorted
+};
+
 namespace AddBookmarks {
 
 // ---------------------------------------------------------------- duplicates
@@ -19,6 +31,18 @@ namespace AddBookmarks {
 // ASCII letters ignored: an address that is only the tail of a longer one is
 // another address.
 bool SameSiteURL(QByteArrayView a, QByteArrayView b);
+
+// A 64-bit key of an address that ignores the case of ASCII letters: equal
+// for addresses SameSiteURL takes as the same.
+quint64 CaselessURLKey(QByteArrayView url);
+
+// The folder's address index, read again from its entries when they changed
+// since it was built.
+const TFolderURLIndex& FolderURLIndex(const TFolderData& folder);
+
+// Whether the folder's stored entries hold url (key is CaselessURLKey(url)):
+// a look-up in the folder's index, confirmed against the entries themselves.
+bool FolderHoldsURL(const TFolderData& folder, QByteArrayView url, quint64 key);
 
 // The first folder, in pre-order and other than skip, whose stored entries
 // hold url (read by the entry-stream rules; a damaged stream counts up to
@@ -29,6 +53,10 @@ TNode* FindFolderContainingURL(const TFolderTree& tree, const QByteArray& url, c
 // for one that another folder holds.
 QString AlreadyInFolderMessage(const QString& url);
 QString ExistsElsewhereQuestion(const QString& url);
+
+// Whether a page's address is that of a blank page ("about:blank", any
+// letter case, or none), which gives nothing to add.
+bool IsBlankPageAddress(const QString& url);
 
 // An external browser's answer to "which page is shown": the quotes removed,
 // the address before the first comma, the title after it with any further

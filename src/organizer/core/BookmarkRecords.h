@@ -15,6 +15,8 @@
 #include <array>
 #include <memory>
 
+struct TFolderURLIndex; // AddBookmarks.h
+
 namespace BookmarkRecord {
 constexpr int FolderRecordSize = 132;
 constexpr int URLRecordSize = 1128;
@@ -94,6 +96,10 @@ struct TFolderData {
     qint32 TextColor = 0; // 0: the default colour
     // Memory only: the folder's bookmarks, serialized (URLEntryStream.h).
     TFolderEntries Entries;
+    // Memory only: the addresses of Entries for the duplicate check, built
+    // when first asked and again whenever Entries has changed since
+    // (AddBookmarks::FolderHoldsURL). Never stored.
+    mutable std::shared_ptr<const TFolderURLIndex> URLIndex;
 };
 
 // One bookmark, a row of the URL list or the search results.

@@ -70,4 +70,35 @@ void DrawZoomedPicture(QPainter& painter, const QImage& picture, float scale, QP
     painter.restore();
 }
 
+void TZoomedPictureTile::Draw(QPainter& painter, const QImage& picture, float scale, QPoint scroll, QSize viewSize,
+                              int quality, const QRect& exposed) {
+    if (picture.isNull() || scale <= 0 || viewSize.isEmpty()) return;
+    const double s = scale;
+    // The scaled picture's pixels, as DrawZoomedPicture places them.
+    const QRect shown(0, 0, int(std::ceil(picture.width() * s)), int(std::ceil(picture.height() * s)));
+    const QRect visible = QRect(scroll, viewSize).intersected(shown);
+    if (visible.isEmpty()) return;
+    const bool same = !FTile.isNull() && FPictureKey == picture.cacheKey() && FScale == scale && FQuality == quality;
+    if (!same || !FRect.contains(visible)) {
+        // Half a view more each way, so scrolling reuses the tile for a while.
+        const QRect wanted = visible.adjusted(-viewSize.width() / 2, -viewSize.height() / 2, viewSize.width() / 2,
+                                              viewSize.height() / 2)
+                                 .intersected(shown);
+        QImage tile(wanted.size(), picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+        tile.fill(Qt::transparent);
+        QPainter tilePainter(&tile);
+        DrawZoomedPicture(tilePainter, picture, scale, wanted.topLeft(), wanted.size(), quality);
+        tilePainter.end();
+        FTile = std::move(tile);
+        FRect = wanted;
+        FPictureKey = picture.cacheKey();
+        FScale = scale;
+        FQuality = quality;
+    }
+    const QRect drawn = exposed.isEmpty() ? visible : visible.intersected(exposed.translated(scroll));
+    if (drawn.isEmpty()) return;
+    painter.drawImage(drawn.topLeft() - scroll, FTile, QRect(drawn.topLeft() - FRect.topLeft(), drawn.size()));
+}
+
 } // namespace ImageViewScale

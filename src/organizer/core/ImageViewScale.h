@@ -2,10 +2,11 @@
 // The image viewer's scale rules: fitting a picture into the view, the zoom
 // steps and the right-button drag zoom.
 
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
-class QImage;
 class QPainter;
 
 namespace ImageViewScale {
@@ -37,5 +38,28 @@ constexpr int QualityCount = 4;
 // picture is read and resampled, whatever its size and the scale.
 void DrawZoomedPicture(QPainter& painter, const QImage& picture, float scale, QPoint scroll, QSize viewSize,
                        int quality);
+
+// Draws as DrawZoomedPicture does, through a tile of the scaled picture that
+// reaches past the view on every side: repainting the same view, or one
+// scrolled within the tile, copies pixels and resamples nothing. The tile is
+// made again when the picture, the scale or the quality changes, or the view
+// leaves it; it is never larger than the view plus half a view each way.
+// Only the part of the view inside exposed is drawn (an empty rectangle: the
+// whole view), so a scrolled view paints just the strips it uncovered.
+class TZoomedPictureTile {
+public:
+    void Draw(QPainter& painter, const QImage& picture, float scale, QPoint scroll, QSize viewSize, int quality,
+              const QRect& exposed = QRect());
+    void Clear() { FTile = QImage(); }
+    // The part of the scaled picture the tile holds (empty: none).
+    QRect TileRect() const { return FTile.isNull() ? QRect() : FRect; }
+
+private:
+    QImage FTile;
+    QRect FRect; // in scaled picture pixels
+    qint64 FPictureKey = 0;
+    float FScale = 0;
+    int FQuality = -1;
+};
 
 } // namespace ImageViewScale

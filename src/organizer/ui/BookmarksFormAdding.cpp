@@ -115,7 +115,12 @@ bool TBookmarksForm::CheckURLNotDuplicate(const QString& url) {
         ShowMessageBox(mkError, AlreadyInFolderMessage(url), Topic("Pages\\Item already exists.html"));
         return false;
     }
-    TNode* folder = FindFolderContainingURL(stored, nullptr);
+    // The shown rows were looked at above and are newer than the focused
+    // folder's stored entries, so those are left out; storing the rows back
+    // first would rewrite the folder at every check. A folder whose rows
+    // could not be shown is looked up by its stored entries.
+    TNode* focused = vst.FocusedNode();
+    TNode* folder = AddBookmarks::FindFolderContainingURL(vst, stored, focused == UnreadableFolder ? nullptr : focused);
     if (!folder) return true;
     if (folder == vst.FocusedNode()) {
         // Only when the shown rows could not be stored: say so all the same.
@@ -140,7 +145,13 @@ void TBookmarksForm::New1Click() {
     PendingURL.clear();
     PendingTitle.clear();
     QString url, title;
-    if (!(OrvelleBrowserShown && ActivePageLocation && ActivePageLocation(url, title))) {
+    if (OrvelleBrowserShown && ActivePageLocation && ActivePageLocation(url, title)) {
+        // A blank page has no address to offer: the dialog starts empty.
+        if (IsBlankPageAddress(url)) {
+            url.clear();
+            title.clear();
+        }
+    } else {
         url.clear();
         title.clear();
         for (const char* service :

@@ -39,6 +39,7 @@ void TZoomImageView::SetPicture(const QImage& picture) {
     FPicture = picture.isNull() ? QImage()
                                 : picture.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
                                                                 : QImage::Format_RGB32);
+    FTile.Clear();
     UpdateScrollBars();
     viewport()->update();
 }
@@ -71,14 +72,19 @@ void TZoomImageView::UpdateScrollBars() {
 void TZoomImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), Qt::black);
-    ImageViewScale::DrawZoomedPicture(painter, FPicture, FScale,
-                                      QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()),
-                                      viewport()->size(), FQuality);
+    // Rectangle by rectangle: a scroll leaves up to two strips to paint.
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    for (const QRect& exposed : event->region())
+        FTile.Draw(painter, FPicture, FScale, scroll, viewport()->size(), FQuality, exposed);
 }
 
 void TZoomImageView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
+}
+
+void TZoomImageView::scrollContentsBy(int dx, int dy) {
+    viewport()->scroll(dx, dy);
 }
 
 void TZoomImageView::mousePressEvent(QMouseEvent* event) {

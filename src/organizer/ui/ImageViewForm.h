@@ -9,6 +9,7 @@
 // one to the front) and shows a JPEG; Instance() is null while none is open.
 
 #include "controls/WinMagnet.h"
+#include "organizer/core/ImageViewScale.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -42,6 +43,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override; // moves what is shown; only the uncovered strips are painted
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -51,6 +53,7 @@ private:
     QImage FPicture;
     float FScale = 1.0f;
     int FQuality = 0;
+    ImageViewScale::TZoomedPictureTile FTile; // the scaled part around the view
 };
 
 class TImageViewForm : public TWinMagnetForm {

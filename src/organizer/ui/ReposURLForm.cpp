@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -739,6 +740,19 @@ void TReposURLForm::DropTextAt(QWidget* target, const QString& dropped) {
 void TReposURLForm::LoadPlacement() {
     const TWindowPlacement placement =
         ReadWindowPlacement(TSettingsStore::Instance(), QString::fromLatin1(SettingsKeyName), TPlacementNames::pnMainWindow);
+    // Until a place of its own is stored, the dialog opens over the window
+    // it belongs to (a window never shown would sit at the screen's corner).
+    if (!placement.ShowMaximized() && (!placement.Left || !placement.Top)) {
+        const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+        const QRect area = over && over->isVisible() ? over->frameGeometry()
+                           : screen()                ? screen()->availableGeometry()
+                                                     : QRect();
+        if (!area.isEmpty()) {
+            QRect bounds(QPoint(0, 0), size().expandedTo(minimumSize()));
+            bounds.moveCenter(area.center());
+            move(bounds.topLeft());
+        }
+    }
     if (!ApplyWindowPlacement(this, placement)) FitInWorkArea();
 }
 

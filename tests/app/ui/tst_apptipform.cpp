@@ -60,6 +60,17 @@ void TestAppTipForm::previousAndNextWrap() {
     QCOMPARE(form.Label2->text(), QString("Tip 1 of 3"));
     form.NextButton->click();
     QCOMPARE(form.Memo1->toPlainText(), QString("Second"));
+
+    // "&Next Tip" is the default button and "&Close" the cancel button.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::keyClick(&form, Qt::Key_Return);
+    QCOMPARE(form.Memo1->toPlainText(), QString("Third"));
+    // Esc on a focused button goes on to the window.
+    form.PreviousButton->setFocus();
+    QTest::keyClick(form.PreviousButton, Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(brCancel));
 }
 
 void TestAppTipForm::reopensOnTheLastTipShown() {

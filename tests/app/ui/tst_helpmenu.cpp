@@ -111,7 +111,11 @@ void TestHelpMenu::aboutBox() {
     emit about.WebLink->linkActivated(MakerWebSite);
     about.EmailButton->click();
     QCOMPARE(shellOpened, (QStringList{MakerWebSite, MakerWebSite, QString("mailto:") + DirectSupportEmail}));
-    QVERIFY(about.CloseButton->isDefault());
+    // "&Close" is the default button: Enter that no control took closes the box.
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QTest::keyClick(&about, Qt::Key_Return);
+    QVERIFY(!about.isVisible());
 
     TMessageAnswerer answerer;
     answerer.AnswerWith<TfAbout>([](TfAbout& shown) {

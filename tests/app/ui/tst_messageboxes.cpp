@@ -206,6 +206,15 @@ void TestMessageBoxes::enterPressesTheFirstButton() {
         QTest::keyClick(&box, Qt::Key_Return);
     });
     QCOMPARE(ShowChoiceBox(mkWarning, "Sure?", "", "&Go", "&Stay", "&Cancel"), int(brFirst));
+    // The second answer is a picture button that never takes the focus: its
+    // Alt letter answers, and Enter still presses the first.
+    answerer.AnswerWith<TteDynaMess>([](TteDynaMess& box) {
+        QCOMPARE(box.MMButton1->focusPolicy(), Qt::NoFocus);
+        box.activateWindow(); // accelerators work in the active window
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QTest::keyClick(&box, Qt::Key_S, Qt::AltModifier);
+    });
+    QCOMPARE(ShowChoiceBox(mkWarning, "Sure?", "", "&Go", "&Stay", "&Cancel"), int(brSecond));
 }
 
 void TestMessageBoxes::longMessageGrowsTheWindow() {

@@ -4,12 +4,17 @@
 // viewer's scale rules.
 
 #include "organizer/core/AddBookmarks.h"
+#include "organizer/core/FolderClipboard.h"
+#include "organizer/core/ImportConverters.h"
+#include "organizer/core/ImportOutline.h"
+#include "organizer/core/URLListRows.h"
 #include "organizer/core/ImageViewScale.h"
 #include "organizer/core/URLEntryStream.h"
 
 #include "BookmarkFixtures.h"
 #include "base/DateFunctions.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QTest>
 
@@ -39,6 +44,7 @@ private slots:
     void SameAddress();
     void FindFolderContainingURL();
     void DamagedStreamCountsUpToItsDamage();
+    void IndexFollowsEveryChange();
     void NewAndEditedRecords();
     void StoredAddressNeverLosesCharacters();
     void HotIconCells();
@@ -102,6 +108,95 @@ void TAddBookmarksTest::DamagedStreamCountsUpToItsDamage() {
     TNode* b = AddFolder(tree, root, 2, {"http://cut.example/"});
     tree.GetNodeData(b)->Entries.Edit().truncate(100);
     QCOMPARE(AddBookmarks::FindFolderContainingURL(tree, "http://cut.example/"), b);
+}
+
+void TAddBookmarksTest::IndexFollowsEveryChange() {
+    // Every check below follows one that built the folders' indexes, so a
+    // stale index would answer from the folder as it was.
+    const auto find = [](TBookmarkDocument& document, const QByteArray& url, const TNode* skip = nullptr) {
+        return AddBookmarks::FindFolderContainingURL(document.Folders, url, skip);
+    };
+    const auto folderNamed = [](TBookmarkDocument& document, const QByteArray& name) {
+        return Imports::FindFolderByNameNoCase(document.Folders, name);
+    };
+
+    // Open: a file written and read back.
+    TBookmarkDocument written;
+    BuildNewFolderTree(written);
+    AddFolder(written.Folders, written.Folders.GetFirst(), 101, {"http://open.example/", "http://keep.example/"});
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    QVERIFY(WriteBookmarkFile(written, file).Ok());
+    TLoadResult loaded = LoadBookmarkFileFromBytes(file.data());
+    QVERIFY(loaded.Ok());
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+    QCOMPARE(find(document, "http://open.example/"), nullptr);
+    document.ReplaceWith(*loaded.Document);
+    TNode* a = folderNamed(document, "F101");
+    QVERIFY(a);
+    QCOMPARE(find(document, "http://OPEN.example/"), a);
+    QCOMPARE(find(document, "http://added.example/"), nullptr);
+
+    // Add, edit and delete: the rows stored back into the folder.
+    TURLTree list;
+    QCOMPARE(URLListRows::Load(list, document.Folder(a)->Entries, false), 2);
+    TURLData added;
+    added.SiteURL = "http://added.example/";
+    URLListRows::AddRow(list, added);
+    URLListRows::Replace(list, document.Folder(a)->Entries);
+    QCOMPARE(find(document, "http://added.example/"), a);
+    list.GetNodeData(list.GetFirstChild(nullptr))->SiteURL = "http://edited.example/";
+    URLListRows::Replace(list, document.Folder(a)->Entries);
+    QCOMPARE(find(document, "http://open.example/"), nullptr);
+    QCOMPARE(find(document, "http://edited.example/"), a);
+    list.DeleteNode(list.GetFirstChild(nullptr));
+    URLListRows::Replace(list, document.Folder(a)->Entries);
+    QCOMPARE(find(document, "http://edited.example/"), nullptr);
+    QCOMPARE(find(document, "http://keep.example/"), a);
+
+    // Bytes changed in place, the size unchanged.
+    QByteArray& entries = document.Folder(a)->Entries;
+    const qsizetype at = entries.indexOf("http://added.example/");
+    QVERIFY(at > 0);
+    entries.replace(at, 21, "http://addex.example/");
+    QCOMPARE(find(document, "http://added.example/"), nullptr);
+    QCOMPARE(find(document, "http://addex.example/"), a);
+
+    // Move: the folder keeps its index wherever it goes.
+    TNode* b = AddFolder(document.Folders, document.Folders.GetFirst(), 102, {"http://b.example/"});
+    QCOMPARE(find(document, "http://b.example/"), b);
+    QVERIFY(document.Folders.MoveTo(a, b, TAttachMode::amAddChildLast));
+    QCOMPARE(find(document, "http://keep.example/"), a);
+    QCOMPARE(find(document, "http://b.example/"), b);
+
+    // Paste: a copy of the folder holds the same addresses.
+    FolderClipboard::InstallEvents(document);
+    document.Folders.ClearSelection();
+    document.Folders.SetSelected(a, true);
+    const QByteArray copied = FolderClipboard::CopyFolders(document);
+    QCOMPARE(FolderClipboard::PasteFolders(document, copied, document.Folders.GetFirst()).ValueOr(-1), 1);
+    TNode* pasted = find(document, "http://keep.example/", a);
+    QVERIFY(pasted && pasted != a);
+
+    // Import: a new folder with the imported addresses.
+    QByteArray outline;
+    QVERIFY(Imports::NetscapeToOutline("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><DT><A HREF=\"http://imported.example/\">i</A></DL>",
+                              outline));
+    QCOMPARE(find(document, "http://imported.example/"), nullptr);
+    const Imports::TOutlineImportResult imported = Imports::ImportOutlineText(document, outline, 40000);
+    QVERIFY(imported.TopFolder);
+    QCOMPARE(find(document, "http://imported.example/"), imported.TopFolder);
+
+    // Delete: folders removed with their bookmarks.
+    document.Folders.DeleteNode(b); // with a inside
+    document.Folders.DeleteNode(pasted);
+    QCOMPARE(find(document, "http://keep.example/"), nullptr);
+    QCOMPARE(find(document, "http://addex.example/"), nullptr);
+
+    // A new folder in place of a deleted one starts without an index.
+    TNode* c = AddFolder(document.Folders, document.Folders.GetFirst(), 103, {"http://c.example/"});
+    QCOMPARE(find(document, "http://c.example/"), c);
 }
 
 void TAddBookmarksTest::NewAndEditedRecords() {

@@ -20,6 +20,7 @@
 #include "platform/NodeTreeModel.h"
 #include <QMimeData>
 #include <QTreeView>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -160,6 +161,8 @@ class TestAddingWindow : public QObject {
 private slots:
     void addWithCtrlUGoesIntoTheFocusedFolder();
     void addIsOffWithTheRootFocused();
+    void addDialogOpensOverTheMainWindowThenWhereItWasLeft();
+    void addFromABlankPageOffersNoAddress();
     void drops_data();
     void drops();
     void duplicates_data();
@@ -203,6 +206,68 @@ void TestAddingWindow::addIsOffWithTheRootFocused() {
     form.UpdateStatus();
     form.AddURLWithDialog("http://x.example/", "x"); // no dialog: the answerer would fail
     QVERIFY(!form.Modified);
+}
+
+void TestAddingWindow::addDialogOpensOverTheMainWindowThenWhereItWasLeft() {
+    TShownForm shown;
+    TBookmarksForm& form = shown.Form;
+    // Narrow enough that the dialog fits beside it on the test screen.
+    form.setGeometry(QRect(QPoint(100, 50), QSize(600, 400)).intersected(form.screen()->availableGeometry()));
+    QRect first;
+    shown.Answerer.AnswerWith<TReposURLForm>([&](TReposURLForm& dialog) {
+        first = dialog.geometry();
+        dialog.move(first.topLeft() + QPoint(-40, 0));
+        dialog.dxButton2Click();
+    });
+    form.New1Click();
+    QCOMPARE(shown.Answerer.PendingAnswers(), 0);
+    // Nothing stored yet: over the main window, never at the screen's corner;
+    // a dialog taller than the screen is kept inside its work area.
+    const QPoint centre = form.frameGeometry().center();
+    const QRect area = form.screen()->availableGeometry();
+    QVERIFY2(qAbs(first.center().x() - centre.x()) <= 10 && first.left() > area.left(),
+             qPrintable(QStringLiteral("dialog %1,%2 %3x%4, window centre %5,%6")
+                            .arg(first.x()).arg(first.y()).arg(first.width()).arg(first.height())
+                            .arg(centre.x()).arg(centre.y())));
+    QVERIFY(first.top() >= area.top());
+    // The next time, where the user left it.
+    QPoint second;
+    shown.Answerer.AnswerWith<TReposURLForm>([&](TReposURLForm& dialog) {
+        second = dialog.pos();
+        dialog.dxButton2Click();
+    });
+    form.New1Click();
+    QVERIFY2(qAbs(second.x() - (first.x() - 40)) <= 3,
+             qPrintable(QStringLiteral("%1 after %2").arg(second.x()).arg(first.x())));
+}
+
+void TestAddingWindow::addFromABlankPageOffersNoAddress() {
+    TShownForm shown;
+    TBookmarksForm& form = shown.Form;
+    form.OrvelleBrowserShown = true;
+    QString pageURL = "about:blank";
+    form.ActivePageLocation = [&](QString& url, QString& title) {
+        url = pageURL;
+        title = pageURL;
+        return true;
+    };
+    QString offered, offeredTitle;
+    const auto look = [&](TReposURLForm& dialog) {
+        offered = dialog.RzMultiEdit2->text();
+        offeredTitle = dialog.RzMultiEdit4->text();
+        dialog.dxButton2Click();
+    };
+    shown.Answerer.AnswerWith<TReposURLForm>(look);
+    form.New1Click();
+    QCOMPARE(offered, QString("http://www."));
+    QCOMPARE(offeredTitle, QString());
+    // A page with an address offers it, with its title.
+    pageURL = "http://shown.example/";
+    shown.Answerer.AnswerWith<TReposURLForm>(look);
+    form.New1Click();
+    QCOMPARE(shown.Answerer.PendingAnswers(), 0);
+    QCOMPARE(offered, pageURL);
+    QCOMPARE(offeredTitle, pageURL);
 }
 
 void TestAddingWindow::drops_data() {

@@ -30,6 +30,18 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton bu
     QCoreApplication::sendEvent(widget, &event);
 }
 
+// The largest difference of one colour channel between two pictures of one size.
+int MaxDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 256;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            most = std::max({most, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
+        }
+    return most;
+}
+
 } // namespace
 
 class TestImageViewer : public QObject {
@@ -39,6 +51,8 @@ private slots:
     void viewerZoomsAndDrags();
     void viewerSavesABitmapAndItsSettings();
     void viewerPaintsOnlyWhatIsVisible();
+    void tileDrawsWhatTheDirectDrawDraws_data();
+    void tileDrawsWhatTheDirectDrawDraws();
 };
 
 void TestImageViewer::viewerLoadsAndFits() {
@@ -141,6 +155,62 @@ void TestImageViewer::viewerPaintsOnlyWhatIsVisible() {
     edgePainter.end();
     QCOMPARE(edge.pixel(49, 49), qRgb(0, 0, 0));
     QCOMPARE(edge.pixel(60, 60), QColor(Qt::blue).rgb());
+}
+
+void TestImageViewer::tileDrawsWhatTheDirectDrawDraws_data() {
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<int>("quality");
+    QTest::newRow("800 % nearest") << 8.0f << 0;
+    QTest::newRow("800 % linear") << 8.0f << 1;
+    QTest::newRow("37 % smoothed") << 0.37f << 3;
+    QTest::newRow("100 % linear") << 1.0f << 1;
+}
+
+void TestImageViewer::tileDrawsWhatTheDirectDrawDraws() {
+    QFETCH(float, scale);
+    QFETCH(int, quality);
+    QImage picture(700, 500, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / 700, y * 255 / 500, 255 - x * 255 / 700));
+    const QSize viewSize(160, 120);
+    const auto paint = [&](auto&& draw) {
+        QImage view(viewSize, QImage::Format_RGB32);
+        view.fill(Qt::black);
+        QPainter painter(&view);
+        draw(painter);
+        return view;
+    };
+    ImageViewScale::TZoomedPictureTile tile;
+    QRect firstTile;
+    // Scrolled within the tile, out of it, past the picture's edge.
+    const QList<QPoint> scrolls{{int(300 * scale), int(200 * scale)}, {int(300 * scale) + 7, int(200 * scale) + 3},
+                                {0, 0}, {int(700 * scale) - 50, int(500 * scale) - 30}};
+    for (const QPoint scroll : scrolls) {
+        const QImage direct = paint([&](QPainter& p) {
+            ImageViewScale::DrawZoomedPicture(p, picture, scale, scroll, viewSize, quality);
+        });
+        const QImage tiled = paint([&](QPainter& p) { tile.Draw(p, picture, scale, scroll, viewSize, quality); });
+        // Nearest neighbour gives the same pixels; the filtered qualities
+        // may differ by a shade where the direct draw's narrower source
+        // ends (the tile's source reaches further), never by more.
+        QVERIFY2(MaxDifference(direct, tiled) <= (quality == 0 ? 0 : 6),
+                 qPrintable(QStringLiteral("scroll %1,%2: %3").arg(scroll.x()).arg(scroll.y()).arg(MaxDifference(direct, tiled))));
+        if (firstTile.isNull()) firstTile = tile.TileRect();
+        // Never more than the view and half a view each way.
+        QVERIFY(tile.TileRect().width() <= 2 * viewSize.width() && tile.TileRect().height() <= 2 * viewSize.height());
+    }
+    // The small scroll reused the first tile; a far one made another.
+    QVERIFY(tile.TileRect() != firstTile || scale < 1);
+    // A changed picture is never drawn from the old tile.
+    const QPoint scroll(int(300 * scale), int(200 * scale));
+    paint([&](QPainter& p) { tile.Draw(p, picture, scale, scroll, viewSize, quality); });
+    picture.fill(Qt::white);
+    const QImage direct = paint([&](QPainter& p) {
+        ImageViewScale::DrawZoomedPicture(p, picture, scale, scroll, viewSize, quality);
+    });
+    QCOMPARE(MaxDifference(paint([&](QPainter& p) { tile.Draw(p, picture, scale, scroll, viewSize, quality); }), direct),
+             0);
 }
 
 QTEST_MAIN(TestImageViewer)
