@@ -144,19 +144,19 @@ void TAddBookmarksTest::IndexFollowsEveryChange() {
     TURLData added;
     added.SiteURL = "http://added.example/";
     URLListRows::AddRow(list, added);
-    URLListRows::Replace(list, document.Folder(a)->Entries);
+    URLListRows::Replace(list, document.Folder(a)->Entries.Edit());
     QCOMPARE(find(document, "http://added.example/"), a);
     list.GetNodeData(list.GetFirstChild(nullptr))->SiteURL = "http://edited.example/";
-    URLListRows::Replace(list, document.Folder(a)->Entries);
+    URLListRows::Replace(list, document.Folder(a)->Entries.Edit());
     QCOMPARE(find(document, "http://open.example/"), nullptr);
     QCOMPARE(find(document, "http://edited.example/"), a);
     list.DeleteNode(list.GetFirstChild(nullptr));
-    URLListRows::Replace(list, document.Folder(a)->Entries);
+    URLListRows::Replace(list, document.Folder(a)->Entries.Edit());
     QCOMPARE(find(document, "http://edited.example/"), nullptr);
     QCOMPARE(find(document, "http://keep.example/"), a);
 
     // Bytes changed in place, the size unchanged.
-    QByteArray& entries = document.Folder(a)->Entries;
+    QByteArray& entries = document.Folder(a)->Entries.Edit();
     const qsizetype at = entries.indexOf("http://added.example/");
     QVERIFY(at > 0);
     entries.replace(at, 21, "http://addex.example/");
