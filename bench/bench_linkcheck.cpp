@@ -1,9 +1,8 @@
 // The link checker over 2,000 bookmarks against the local test server, which
 // answers each request after 50 ms, beside the ideal: 2,000 x 50 ms divided
 // by the number of requests the checker runs at once ("x_ideal"). Every
-// address is on the one test host, where Qt Network opens at most six
-// connections; "x_ideal_per_host" is the same run over the ideal at that
-// many at once.
+// address is on the one test host, so the run also shows that the checker
+// gets past the six connections one network manager opens to a host.
 
 #include "organizer/core/LinkChecker.h"
 
@@ -20,7 +19,6 @@ namespace {
 
 constexpr int Links = 2000;
 constexpr int AnswerDelayMs = 50;
-constexpr int ConnectionsPerHost = 6; // Qt Network's limit for one host and port
 
 QCoreApplication& App() {
     static int argc = 1;
@@ -84,11 +82,9 @@ void BM_LinkCheck2000(benchmark::State& state) {
     for (auto _ : state)
         seconds = CheckSeconds(concurrent, ok);
     const double ideal = double(Links) * AnswerDelayMs / 1000.0 / concurrent;
-    const double idealPerHost = double(Links) * AnswerDelayMs / 1000.0 / std::min(concurrent, ConnectionsPerHost);
     state.counters["seconds"] = seconds;
     state.counters["ideal_seconds"] = ideal;
     state.counters["x_ideal"] = seconds / ideal;
-    state.counters["x_ideal_per_host"] = seconds / idealPerHost;
     state.counters["ok_rows"] = ok;
 }
 

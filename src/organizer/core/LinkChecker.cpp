@@ -66,8 +66,7 @@ bool LinkCheckRedirectAllowed(const QUrl& from, const QUrl& to) {
 
 // ---------------------------------------------------------------- fetcher
 
-TLinkCheckFetcher::TLinkCheckFetcher(QObject* parent)
-    : QObject(parent), Manager(new QNetworkAccessManager(this)) {}
+TLinkCheckFetcher::TLinkCheckFetcher(QObject* parent) : QObject(parent) {}
 
 TLinkCheckFetcher::~TLinkCheckFetcher() {
     // Nothing is reported any more: the receivers may be gone already.
@@ -114,6 +113,23 @@ void TLinkCheckFetcher::FillSlots() {
     }
 }
 
+int TLinkCheckFetcher::PickManager() {
+    // With at most MaxConcurrent running and the new one going to the least
+    // busy manager, no manager carries more than ConnectionsPerManager, so
+    // none of them holds a request back in its own queue.
+    const int limit = MaxConcurrent > 0 ? MaxConcurrent : LinkCheck::DefaultMaxConcurrent;
+    const size_t wanted =
+        size_t((limit + LinkCheck::ConnectionsPerManager - 1) / LinkCheck::ConnectionsPerManager);
+    while (Managers.size() < wanted) {
+        Managers.push_back(new QNetworkAccessManager(this));
+        ManagerLoad.push_back(0);
+    }
+    size_t best = 0;
+    for (size_t i = 1; i < Managers.size(); ++i)
+        if (ManagerLoad[i] < ManagerLoad[best]) best = i;
+    return int(best);
+}
+
 void TLinkCheckFetcher::Launch(TJob& job) {
     job.Running = true;
     const int id = job.Id;
@@ -130,6 +146,8 @@ void TLinkCheckFetcher::Launch(TJob& job) {
         connect(job.Timer, &QTimer::timeout, this, [this, id] { Finish(id, 0, lcrTimedOut); });
         job.Timer->start(TimeoutMs);
     }
+    job.ManagerIndex = PickManager();
+    ++ManagerLoad[size_t(job.ManagerIndex)];
     SendRequest(job);
 }
 
@@ -140,7 +158,7 @@ void TLinkCheckFetcher::SendRequest(TJob& job) {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = Manager->get(request);
+    QNetworkReply* reply = Managers[size_t(job.ManagerIndex)]->get(request);
     job.Reply = reply;
     const int id = job.Id;
     emit Progress(id, job.URL, QStringLiteral("Connecting"));
@@ -231,6 +249,7 @@ void TLinkCheckFetcher::Finish(int id, int httpCode, TLinkCheckResult result) {
     TJob job = *it;
     Jobs.erase(it);
     DropReply(job);
+    if (job.ManagerIndex >= 0) --ManagerLoad[size_t(job.ManagerIndex)];
     if (job.Timer) {
         job.Timer->stop();
         job.Timer->deleteLater();

@@ -5,7 +5,7 @@
 //
 // TLinkCheckFetcher runs the requests on the caller's thread through
 // QNetworkAccessManager: at most MaxConcurrent at once (the rest wait their
-// turn), each bounded by TimeoutMs from its start to its headers, redirects
+// turn), also when every address is on one server, each bounded by TimeoutMs from its start to its headers, redirects
 // followed by hand. Every started request is answered by exactly one
 // Completed signal, later than the Start call that made it, also when it is
 // refused at once or cancelled. Nothing waits in a nested event loop.
@@ -40,6 +40,9 @@ constexpr qint32 FailedStatus = 1000; // what a bookmark keeps when no usable an
 constexpr int DefaultMaxConcurrent = 8;
 constexpr int DefaultTimeoutMs = 30000;
 constexpr int DefaultMaxRedirects = 10;
+// A QNetworkAccessManager opens at most this many connections to one host and
+// port; requests beyond it queue inside the manager.
+constexpr int ConnectionsPerManager = 6;
 } // namespace LinkCheck
 
 // How a request ended, beside the status code it received.
@@ -106,6 +109,7 @@ private:
         QPointer<QNetworkReply> Reply;
         QTimer* Timer = nullptr;
         bool Running = false;
+        int ManagerIndex = -1; // which of Managers carries it, redirects included
     };
     void Launch(TJob& job);
     void SendRequest(TJob& job);
@@ -115,8 +119,12 @@ private:
     void DropReply(TJob& job);
     void FillSlots();
     int RunningCount() const;
+    int PickManager();
 
-    QNetworkAccessManager* Manager;
+    // Enough managers that MaxConcurrent requests to a single server all get
+    // a connection of their own; each request goes to the least busy one.
+    std::vector<QNetworkAccessManager*> Managers;
+    std::vector<int> ManagerLoad; // running requests per manager
     QHash<int, TJob> Jobs;
     std::deque<int> Waiting;
     int NextId = 1;

@@ -266,6 +266,29 @@ private slots:
         QCOMPARE(connecting, 5);
         QCOMPARE(fetcher.PendingCount(), 0);
     }
+
+    // Every address on one server: the full number of requests is out at
+    // once, not just as many as one network manager opens to a host.
+    void fullConcurrencyOnOneServer() {
+        THttpTestServer server;
+        server.SetStalled("/s");
+        const int limit = LinkCheck::DefaultMaxConcurrent;
+        QVERIFY(limit > LinkCheck::ConnectionsPerManager);
+        TLinkCheckFetcher fetcher;
+        fetcher.TimeoutMs = 0;
+        int cancelled = 0;
+        connect(&fetcher, &TLinkCheckFetcher::Completed, this,
+                [&](int, const QByteArray&, int, TLinkCheckResult result) { cancelled += result == lcrCancelled; });
+        for (int i = 0; i < limit + 3; ++i)
+            fetcher.Start(server.Url(QString("/s?n=%1").arg(i)).toEncoded());
+        QTRY_COMPARE_WITH_TIMEOUT(server.Hits("/s"), limit, 5000);
+        QTest::qWait(200); // and never more than the limit
+        QCOMPARE(server.Hits("/s"), limit);
+        QCOMPARE(server.ConnectionCount(), limit);
+        fetcher.CancelAll();
+        QCOMPARE(cancelled, limit + 3);
+        QCOMPARE(fetcher.PendingCount(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLinkCheck)
