@@ -156,6 +156,7 @@ TSettingsForm::TSettingsForm(const TAppSettings& settings, QWidget* parent)
 
 void TSettingsForm::BuildPages() {
     std::array<QVBoxLayout*, PageCount> pageLayouts{};
+    std::array<bool, PageCount> filled{};
     for (int page = 0; page < PageCount; ++page) {
         auto* widget = new QWidget;
         pageLayouts[page] = new QVBoxLayout(widget);
@@ -228,13 +229,18 @@ void TSettingsForm::BuildPages() {
             break;
         }
         default:
-            if (QWidget* widget = BuildSpecial(control)) target->addWidget(widget, 1);
+            if (QWidget* widget = BuildSpecial(control)) {
+                // A list takes the page's spare height; other pieces keep their own.
+                const bool list = control.Kind == TControlKind::ckMarkerNames;
+                target->addWidget(widget, list ? 1 : 0);
+                if (list && target == pageLayouts[control.Page]) filled[control.Page] = true;
+            }
             break;
         }
         numberRow = nullptr;
     }
-    for (QVBoxLayout* layout : pageLayouts)
-        layout->addStretch(1);
+    for (int page = 0; page < PageCount; ++page)
+        if (!filled[page]) pageLayouts[page]->addStretch(1);
 }
 
 QWidget* TSettingsForm::BuildSpecial(const TSettingControl& control) {

@@ -132,6 +132,8 @@ private slots:
     void PageMenuByElementKind();
     void PasteBookmarkDetailsLeavesTheClipboard();
     void BookmarkDroppedOnATab();
+    void BookmarkDroppedOnTheAddressBox();
+    void BusyAnimationFollowsLoadingPages();
     void StalledServerNeverHoldsTheWindow();
     void TabsShowCaptionsAndBusyFrames();
     void SiteIconCachedOncePerSite();
@@ -620,6 +622,56 @@ void TWebBrowserTest::BookmarkDroppedOnATab() {
     QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p3"), 15000);
     QCOMPARE(window.LivePages(), 3);
     QCOMPARE(form.ActivePageIndex(), 2);
+}
+
+void TWebBrowserTest::BookmarkDroppedOnTheAddressBox() {
+    TBrowserWindow window;
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    TBookmarksForm& form = window.F();
+    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
+        if (form.vst.GetNodeData(node)->FolderName == "Folder 1") form.vst.SetFocusedNode(node);
+    TURLData first;
+    first.SiteURL = window.Url("/p2").toLatin1();
+    TURLData second;
+    second.SiteURL = window.Url("/p3").toLatin1();
+    TNode* a = form.AddURLRow(first);
+    TNode* b = form.AddURLRow(second);
+    form.vdt.ClearSelection();
+    form.vdt.SetSelected(a, true);
+    form.vdt.SetSelected(b, true);
+    // A real drag over the box's edit field and a drop on it.
+    QLineEdit* edit = form.UsersURL->lineEdit();
+    TNodeDragData drag(&form.vdt, {a, b});
+    const QPoint at = edit->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &drop);
+    QVERIFY(drop.isAccepted());
+    // The first selected bookmark goes into the box and the active page goes there.
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p2"), 15000);
+    QCOMPARE(form.UsersURL->currentText(), window.Url("/p2"));
+    QCOMPARE(window.LivePages(), 1);
+    QCOMPARE(window.Server.Hits("/p3"), 0);
+}
+
+void TWebBrowserTest::BusyAnimationFollowsLoadingPages() {
+    TBrowserWindow window;
+    window.Server.SetStalled("/stall");
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    TBookmarksForm& form = window.F();
+    QVERIFY(form.Anim);
+    QVERIFY(form.Timer1->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Anim->isVisible(), 6000);
+    // The window's own timer shows it while a page waits on the stalled server...
+    window.Go(window.Url("/stall"));
+    QTRY_VERIFY_WITH_TIMEOUT(form.ActiveBrowser()->Busy(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Anim->isVisible(), 6000);
+    // ...and hides it once no page is loading.
+    form.BrowserStopClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.AnyPageBusy(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Anim->isVisible(), 6000);
 }
 
 void TWebBrowserTest::StalledServerNeverHoldsTheWindow() {
