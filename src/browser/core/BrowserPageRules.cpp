@@ -113,6 +113,18 @@ int AddressBoxWidth(int barWidth) {
     return std::max(barWidth - 230, 50);
 }
 
+bool WebEngineCanStart(bool runningAsRoot, const QByteArray& disableSandbox, const QByteArray& chromiumFlags) {
+    if (!runningAsRoot) return true;
+    if (!disableSandbox.isEmpty() && disableSandbox != "0") return true;
+    return chromiumFlags.split(' ').contains("--no-sandbox");
+}
+
+QString WebEngineRefusedText() {
+    return QStringLiteral("The built-in browser cannot show web pages while Orvelle runs as the root user: "
+                          "the web engine refuses to run there with its sandbox on. Start Orvelle as an "
+                          "ordinary user to browse inside it.");
+}
+
 double TextSizeZoom(int size) {
     static constexpr double zooms[] = {0.7, 0.85, 1.0, 1.2, 1.5};
     return zooms[std::clamp(size, 0, 4)];

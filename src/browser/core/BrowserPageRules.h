@@ -67,4 +67,12 @@ int AddressBoxWidth(int barWidth);
 // The text size items' sizes 0 (smallest) to 4 (largest) as zoom factors.
 double TextSizeZoom(int size);
 
+// The web engine refuses to start for the root user while its sandbox is on
+// (it then ends the whole program). The sandbox is off only when the
+// environment says so: QTWEBENGINE_DISABLE_SANDBOX set to a non-empty value
+// other than "0", or "--no-sandbox" among QTWEBENGINE_CHROMIUM_FLAGS.
+bool WebEngineCanStart(bool runningAsRoot, const QByteArray& disableSandbox, const QByteArray& chromiumFlags);
+// What the user is told when it cannot.
+QString WebEngineRefusedText();
+
 } // namespace BrowserPages

@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <unistd.h>
+
 using namespace BrowserPages;
 
 QList<bool> TBookmarksForm::LivePages() const {
@@ -40,7 +42,18 @@ TWebView* TBookmarksForm::NewBrowserPage(const QString& address, bool inBackgrou
     record.Address = address;
     const int index = int(BrowserPageList.size());
 
-    // The engine starts with the first page, not with the window.
+    // The engine starts with the first page, not with the window. For the
+    // root user with the sandbox on it would end the program: say so once
+    // and make no page.
+    if (!BrowserProfile && !BrowserPages::WebEngineCanStart(geteuid() == 0, qgetenv("QTWEBENGINE_DISABLE_SANDBOX"),
+                                                            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))) {
+        static bool told = false;
+        if (!told) {
+            told = true;
+            ShowMessageBox(mkWarning, BrowserPages::WebEngineRefusedText(), QString());
+        }
+        return nullptr;
+    }
     if (!BrowserProfile) BrowserProfile = MakeBrowserProfile(this);
     auto* control = new TWebView(BrowserProfile, PagePanel);
     control->Tag = index;

@@ -15,6 +15,8 @@ private slots:
     void Captions();
     void Budget();
     void AddressBoxWidths();
+    void WebEngineStart_data();
+    void WebEngineStart();
     void Popups_data();
     void Popups();
     void MenuTexts();
@@ -95,6 +97,28 @@ void TBrowserPageRulesTest::AddressBoxWidths() {
     const std::pair<int, int> widths[] = {{0, 50}, {279, 50}, {280, 50}, {281, 51}, {1000, 770}};
     for (const auto& [bar, box] : widths)
         QCOMPARE(AddressBoxWidth(bar), box);
+}
+
+void TBrowserPageRulesTest::WebEngineStart_data() {
+    QTest::addColumn<bool>("root");
+    QTest::addColumn<QByteArray>("disable");
+    QTest::addColumn<QByteArray>("flags");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("ordinary user") << false << QByteArray() << QByteArray() << true;
+    QTest::newRow("root, sandbox on") << true << QByteArray() << QByteArray() << false;
+    QTest::newRow("root, switch set to 0") << true << QByteArray("0") << QByteArray() << false;
+    QTest::newRow("root, sandbox disabled") << true << QByteArray("1") << QByteArray() << true;
+    QTest::newRow("root, --no-sandbox flag") << true << QByteArray() << QByteArray("--foo --no-sandbox") << true;
+    QTest::newRow("root, a flag that only looks like it") << true << QByteArray() << QByteArray("--no-sandboxes")
+                                                           << false;
+}
+
+void TBrowserPageRulesTest::WebEngineStart() {
+    QFETCH(bool, root);
+    QFETCH(QByteArray, disable);
+    QFETCH(QByteArray, flags);
+    QFETCH(bool, starts);
+    QCOMPARE(WebEngineCanStart(root, disable, flags), starts);
 }
 
 void TBrowserPageRulesTest::Popups_data() {
