@@ -5,6 +5,7 @@
 #include "organizer/core/BookmarkFile.h"
 #include "organizer/core/URLEntryStream.h"
 
+#include <QStringList>
 #include <QtEndian>
 #include <cstring>
 
@@ -102,4 +103,25 @@ inline bool SameFolderRecord(const TFolderData& a, const TFolderData& b) {
            a.FolderName == b.FolderName && a.Level == b.Level && a.URLCount == b.URLCount &&
            a.Reserved2 == b.Reserved2 && a.Marker == b.Marker && a.Icon == b.Icon &&
            a.Reserved3 == b.Reserved3 && a.TextColor == b.TextColor;
+}
+
+// A folder subtree as lines, one a folder: depth below top, name, marker,
+// icon, colour, reserved field, count and a hash of the entry bytes. Two
+// subtrees with equal lines are equal but for their folder IDs.
+inline QStringList FolderSubtreeShape(const TFolderTree& tree, TNode* top) {
+    QStringList shape;
+    const int base = tree.GetNodeLevel(top);
+    for (TNode* node = top; node && (node == top || tree.HasAsParent(node, top)); node = tree.GetNext(node)) {
+        const TFolderData* f = tree.GetNodeData(node);
+        shape << QStringLiteral("%1 %2 m%3 i%4 c%5 r%6 n%7 e%8")
+                     .arg(tree.GetNodeLevel(node) - base)
+                     .arg(QString::fromLatin1(f->FolderName))
+                     .arg(f->Marker)
+                     .arg(f->Icon)
+                     .arg(f->TextColor)
+                     .arg(f->Reserved1)
+                     .arg(f->URLCount)
+                     .arg(qHash(f->Entries.Bytes()));
+    }
+    return shape;
 }

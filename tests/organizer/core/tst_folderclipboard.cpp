@@ -3,6 +3,7 @@
 // never goes into its own subtree; and damaged data is refused whole with the
 // tree unchanged.
 
+#include "organizer/core/BookmarkFixtures.h"
 #include "organizer/core/FolderClipboard.h"
 #include "organizer/core/URLEntryStream.h"
 
@@ -143,23 +144,7 @@ void TestFolderClipboard::copyPasteSaveReopen() {
     TNode* loadedTarget = tree.GetChild(tree.GetFirst(), 2);
     QCOMPARE(tree.GetNodeData(loadedTarget)->FolderName, QByteArray("Target"));
     QCOMPARE(tree.ChildCount(loadedTarget), 2);
-    const auto subtree = [&tree](TNode* top) {
-        QStringList shape;
-        const int base = tree.GetNodeLevel(top);
-        for (TNode* node = top; node && (node == top || tree.HasAsParent(node, top)); node = tree.GetNext(node)) {
-            const TFolderData* f = tree.GetNodeData(node);
-            shape << QStringLiteral("%1 %2 m%3 i%4 c%5 r%6 n%7 %8")
-                         .arg(tree.GetNodeLevel(node) - base)
-                         .arg(QString::fromLatin1(f->FolderName))
-                         .arg(f->Marker)
-                         .arg(f->Icon)
-                         .arg(f->TextColor)
-                         .arg(f->Reserved1)
-                         .arg(f->URLCount)
-                         .arg(QString::fromLatin1(f->Entries.Bytes().toHex().left(0)) + QString::number(qHash(f->Entries.Bytes())));
-        }
-        return shape;
-    };
+    const auto subtree = [&tree](TNode* top) { return FolderSubtreeShape(tree, top); };
     const QStringList original = subtree(tree.GetChild(tree.GetFirst(), 1));
     QCOMPARE(original.size(), 3);
     QCOMPARE(subtree(tree.GetChild(loadedTarget, 0)), original);

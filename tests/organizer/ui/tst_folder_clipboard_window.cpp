@@ -130,25 +130,6 @@ struct TOtherFile {
     }
 };
 
-// A subtree as lines: depth, name, marker, icon, colour, reserved, count and
-// the entry bytes' hash.
-QStringList Subtree(const TFolderTree& tree, TNode* top) {
-    QStringList shape;
-    const int base = tree.GetNodeLevel(top);
-    for (TNode* node = top; node && (node == top || tree.HasAsParent(node, top)); node = tree.GetNext(node)) {
-        const TFolderData* f = tree.GetNodeData(node);
-        shape << QStringLiteral("%1 %2 m%3 i%4 c%5 r%6 n%7 e%8")
-                     .arg(tree.GetNodeLevel(node) - base)
-                     .arg(QString::fromLatin1(f->FolderName))
-                     .arg(f->Marker)
-                     .arg(f->Icon)
-                     .arg(f->TextColor)
-                     .arg(f->Reserved1)
-                     .arg(f->URLCount)
-                     .arg(qHash(f->Entries));
-    }
-    return shape;
-}
 
 QByteArray LE32(qint32 value) {
     QByteArray bytes(4, '\0');
@@ -321,7 +302,7 @@ void TestFolderClipboardWindow::pasteFromAnotherProcess() {
     // Equal to the copied subtree, bookmarks and pictures byte for byte...
     TFolderTree& source = file.Document.Folders;
     TNode* travelled = source.GetChild(source.GetFirst(), 1);
-    QCOMPARE(Subtree(form.vst, pasted), Subtree(source, travelled));
+    QCOMPARE(FolderSubtreeShape(form.vst, pasted), FolderSubtreeShape(source, travelled));
     // ...but with IDs of this window's own, which no other folder here holds.
     QList<qint32> ids;
     for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
