@@ -456,7 +456,7 @@ int TRTFParser::TextStyle(const TCharProps& props, const QByteArray& link) {
     const auto font = Fonts.constFind(props.Font >= 0 ? props.Font : DefaultFont);
     // Text in no named font takes the document's first font.
     style.FontName = font != Fonts.cend() ? font->Name : Doc.Styles.TextStyles.first().FontName;
-    style.Size = qBound(1, (props.HalfPoints + 1) / 2, 400);
+    style.Size = qBound(1, int((qint64(props.HalfPoints) + 1) / 2), 400);
     style.Style = props.Style;
     style.StyleEx = props.StyleEx;
     style.Color = ColorAt(props.Color, clWindowText);
