@@ -88,11 +88,15 @@ void TBookmarksForm::TBItem538Click(bool asCommand) {
     if (asCommand) command->setChecked(!command->isChecked());
     const bool pictures = command->isChecked();
     ShowNavImages = pictures;
-    // The trees draw pictures at this size, or none at size zero; the
-    // margin keeps the text off the edge while there are pictures.
-    vstView->setIconSize(pictures ? QSize(16, 16) : QSize(0, 0));
-    vstView->setStyleSheet(pictures ? QStringLiteral("QTreeView::item { padding-left: 4px; }") : QString());
-    vstView->viewport()->update();
+    // Both navigator trees, the folders and the notes, draw pictures at this
+    // size, or none at size zero; the margin keeps the text off the edge
+    // while there are pictures.
+    for (QTreeView* tree : {vstView, vstNotesView}) {
+        if (!tree) continue;
+        tree->setIconSize(pictures ? QSize(16, 16) : QSize(0, 0));
+        tree->setStyleSheet(pictures ? QStringLiteral("QTreeView::item { padding-left: 4px; }") : QString());
+        tree->viewport()->update();
+    }
 }
 
 // "Open Orvelle Browser" and "Close Orvelle Browser"
