@@ -24,6 +24,8 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#include <utility>
+
 namespace {
 
 QAction* Check(TBookmarksForm& form, const char* name) {
@@ -102,15 +104,26 @@ void TBookmarksForm::TBItem538Click(bool asCommand) {
 // "Open Orvelle Browser" and "Close Orvelle Browser"
 void TBookmarksForm::TBItem64Click() {
     OrvelleBrowserShown = !OrvelleBrowserShown;
+    // The pages are kept; only the browser's bars go with the pane, and
+    // come back with it.
     if (!OrvelleBrowserShown) {
-        // The pages are kept; only the browser's bars go with the pane.
-        for (QToolBar* toolbar : {BrowserToolbar, WebPageToolbar})
-            if (!toolbar->isHidden()) toolbar->hide();
+        HideBrowserToolbars();
+    } else {
+        for (QToolBar* toolbar : std::exchange(ToolbarsHiddenWithBrowser, {}))
+            toolbar->show();
     }
     SetLayoutCommandTexts();
     ApplyViewLayout();
     if (OrvelleBrowserShown) OpenFirstBrowserPage();
     UpdateStatus();
+}
+
+void TBookmarksForm::HideBrowserToolbars() {
+    for (QToolBar* toolbar : {BrowserToolbar, WebPageToolbar}) {
+        if (!toolbar || toolbar->isHidden()) continue;
+        toolbar->hide();
+        if (!ToolbarsHiddenWithBrowser.contains(toolbar)) ToolbarsHiddenWithBrowser << toolbar;
+    }
 }
 
 // "Restore Orvelle"

@@ -442,6 +442,17 @@ void TestFrameLayout::openingAndClosingTheBrowser() {
     QCOMPARE(browser->text(), QString("Open Orvelle Browser"));
     QVERIFY(!form.BrowserMenu->menuAction()->isVisible());
     QCOMPARE(form.MainTabControl->size(), form.MainPanel->size());
+
+    // Opened again, the browser has its bars back; a bar the user put away
+    // while the browser was open stays away.
+    browser->trigger();
+    QVERIFY(!form.BrowserToolbar->isHidden() && !form.WebPageToolbar->isHidden());
+    form.WebPageToolbar->hide();
+    browser->trigger();
+    QVERIFY(form.BrowserToolbar->isHidden() && form.WebPageToolbar->isHidden());
+    browser->trigger();
+    QVERIFY(!form.BrowserToolbar->isHidden());
+    QVERIFY(form.WebPageToolbar->isHidden());
 }
 
 void TestFrameLayout::themeSwitchAppliesAndIsSaved() {
