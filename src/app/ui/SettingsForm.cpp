@@ -108,7 +108,10 @@ TSettingsForm::TSettingsForm(const TAppSettings& settings, QWidget* parent)
     MMButton1 = DialogButton<TMMButton>(QStringLiteral("&Cancel"));
     MMButton1->setFixedWidth(90);
     MMButton4 = DialogButton<TMMButton>(QString(), QStringLiteral("Help"));
-    MMButton4->SetBitmapUp(style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(16, 16).toImage());
+    // The program's own help picture, as on the tips window: the style's
+    // stand-in differs from desktop to desktop and reads as no help sign.
+    MMButton4->SetBitmapUp(QImage(QStringLiteral(":/orvelle/dialogs/help.png"))
+                               .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     MMButton4->SetTransparentColor(QColor());
     MMButton4->setFixedSize(30, 26);
 
