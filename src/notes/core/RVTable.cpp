@@ -218,6 +218,8 @@ bool ReadCellDocument(TRVFValueReader& r, const TCustomRVData& owner, TRVTableCe
         TRVFReadReport report;
         document->LoadRVFFromBytes(rvf, &report);
         --TableNesting;
+        // A cell stored with style tables of its own reads into them.
+        cell.OwnStyles = !(document->Styles == owner.Styles);
         if (!report.Complete) {
             cell.DocumentComplete = false;
             if (losses)
@@ -323,13 +325,7 @@ void WriteCell(TRVFValueWriter& w, const TRVTableCell& cell, const TRVFOptions& 
     if (cell.Edited) {
         rvf.reset();
         const TCustomRVData& document = *cell.Document;
-        const TRVTextItemInfo* only = document.ItemCount() == 1 ? document.TextItem(0) : nullptr;
-        // An empty cell stores no document: no item, or one empty text in
-        // the first text and paragraph styles.
-        const bool empty = document.ItemCount() == 0 ||
-                           (only && only->ItemText.isEmpty() && only->StyleNo == 0 && only->ParaNo == 0 &&
-                            !only->Checkpoint && only->Tag.isEmpty());
-        if (!empty) {
+        if (!IsEmptyRVTableCell(document)) {
             if (document.RVFOptions.SaveBinary == options.SaveBinary) {
                 rvf = document.SaveEmbeddedRVF();
             } else {
@@ -349,6 +345,25 @@ void WriteCell(TRVFValueWriter& w, const TRVTableCell& cell, const TRVFOptions& 
 }
 
 } // namespace
+
+bool IsEmptyRVTableCell(const TCustomRVData& document) {
+    if (document.ItemCount() == 0) return !document.EndCheckpoint;
+    const TRVTextItemInfo* only = document.ItemCount() == 1 ? document.TextItem(0) : nullptr;
+    return only && only->ItemText.isEmpty() && only->StyleNo == 0 && only->ParaNo == 0 && !only->Checkpoint &&
+           only->Tag.isEmpty() && !document.EndCheckpoint;
+}
+
+bool SameRVTableCellItems(const TCustomRVData& a, const TCustomRVData& b) {
+    if (IsEmptyRVTableCell(a) && IsEmptyRVTableCell(b)) return true;
+    if (a.ItemCount() != b.ItemCount() || a.EndCheckpoint != b.EndCheckpoint) return false;
+    for (int i = 0; i < a.ItemCount(); ++i)
+        if (!a.Item(i).SameAs(b.Item(i))) return false;
+    return true;
+}
+
+bool SharesRVTableStyles(const TRVTable& table) {
+    return std::all_of(table.Cells.cbegin(), table.Cells.cend(), [](const TRVTableCell& cell) { return !cell.OwnStyles; });
+}
 
 const TRVTableCell* TRVTable::CellAt(int row, int col) const {
     for (const TRVTableCell& cell : Cells)

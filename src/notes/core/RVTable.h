@@ -109,6 +109,8 @@ struct TRVTableCell {
 
     // Whether the cell's items were all read.
     bool DocumentComplete = true;
+    // The cell's document was stored with style tables of its own.
+    bool OwnStyles = false;
 };
 
 class TRVTable {
@@ -150,3 +152,13 @@ bool ReadRVTableBody(const QByteArray& body, const TCustomRVData& owner, TRVTabl
 // Writes the body of a table: each cell's stored RVF unless the cell is
 // edited, whose items are then written in the owner's form (binary or not).
 QByteArray EncodeRVTableBody(const TRVTable& table, const TRVFOptions& options);
+
+// Whether a cell's document is empty as the writer sees it: no item, or a
+// single empty text in the first text and paragraph styles (stored without
+// a document).
+bool IsEmptyRVTableCell(const TCustomRVData& document);
+// Whether two cell documents hold the same items (empty ones alike).
+bool SameRVTableCellItems(const TCustomRVData& a, const TCustomRVData& b);
+// Whether a cell's document uses the style tables of the document that
+// holds the table (a cell stored with tables of its own does not).
+bool SharesRVTableStyles(const TRVTable& table);
