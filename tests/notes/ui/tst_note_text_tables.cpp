@@ -6,6 +6,7 @@
 #include "notes/core/NoteTextDocument.h"
 #include "notes/core/RVFurtherItems.h"
 #include "notes/core/RVTable.h"
+#include "notes/core/URLScan.h"
 
 #include "../core/RVFTableFixtures.h"
 
@@ -59,6 +60,7 @@ private slots:
     void cellEditChangesThatCellAlone();
     void textEditAroundKeepsTheBody();
     void tablesAtTheEdgesAndSideBySide();
+    void linksAfterATableLandOnTheirText();
 };
 
 void TestNoteTextTables::shownAsTablesAndKeptUnedited() {
@@ -180,6 +182,34 @@ void TestNoteTextTables::tablesAtTheEdgesAndSideBySide() {
     QCOMPARE(back.TextItem(0)->Text(), QStringLiteral("heading"));
     QCOMPARE(back.Item(1).StyleNo, int(rvsTable));
     QCOMPARE(back.Item(2).StyleNo, int(rvsTable));
+}
+
+// The automatic links find their text by the places of the items, which
+// count the table's characters.
+void TestNoteTextTables::linksAfterATableLandOnTheirText() {
+    const QByteArray bytes =
+        DocumentStart(true) + TableRecord(FullBody()) + "0 1 0 0 0 0\r\nsee www.example.org now\r\n";
+    QTextDocument document;
+    TNoteTextDocument shown(&document);
+    shown.Load(Read(bytes));
+    TCustomRVData scanned = shown.Commit();
+    const TNoteLinkStyleFunc style = [&scanned](int styleNo, bool link) {
+        return NoteLinkStyle(scanned.Styles, styleNo, link);
+    };
+    QVERIFY(DetectLinks(scanned, false, style));
+    shown.ApplyTextStyles(scanned);
+    const QTextCursor found = document.find(QStringLiteral("www.example.org"));
+    QVERIFY(!found.isNull());
+    QTextCursor at(&document);
+    at.setPosition(found.selectionStart() + 1);
+    QVERIFY(at.charFormat().fontUnderline());
+    at.setPosition(found.selectionStart() - 1);
+    QVERIFY(!at.charFormat().fontUnderline());
+    at.setPosition(found.selectionEnd() + 2);
+    QVERIFY(!at.charFormat().fontUnderline());
+    QCOMPARE(CellText(TablesIn(document.rootFrame()).first(), 0, 0), QStringLiteral("cell text"));
+    // The table went through the scan untouched.
+    QVERIFY(shown.Commit().SaveRVFToBytes().contains(FullBody()));
 }
 
 QTEST_MAIN(TestNoteTextTables)
