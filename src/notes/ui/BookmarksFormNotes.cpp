@@ -276,7 +276,8 @@ void TBookmarksForm::vstNotesFocusChanged(TNode* node) {
         TBusyCursor busy;
         // An old note kept as RTF may name pictures by their addresses.
         report = LoadNoteContent(*data, document,
-                                 [this](const QString& location) { return rveImportPicture(location); });
+                                 data->ContentFormat == ncfRtf ? NotePicturesOfRTF(data->Content)
+                                                               : TRTFImportPicture());
     }
     if (!report.Decompressed) {
         // The stored bytes stay; the empty editor never replaces them.

@@ -1,5 +1,6 @@
 #include "notes/ui/NotesEditor.h"
 
+#include "notes/core/NoteLinkScan.h"
 #include "notes/core/NoteTextDocument.h"
 
 #include <QMimeData>
@@ -14,6 +15,7 @@ TNotesEditor::TNotesEditor(QWidget* parent) : QTextEdit(parent) {
     setMouseTracking(true);
     document()->setDocumentMargin(5);
     Converter = new TNoteTextDocument(document(), this);
+    LinkScanner = new TNoteLinkScanner(Converter, this);
 }
 
 bool TNotesEditor::canInsertFromMimeData(const QMimeData* source) const {

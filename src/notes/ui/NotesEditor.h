@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <functional>
 
+class TNoteLinkScanner;
 class TNoteTextDocument;
 
 class TNotesEditor : public QTextEdit {
@@ -15,6 +16,8 @@ public:
     explicit TNotesEditor(QWidget* parent = nullptr);
 
     TNoteTextDocument* Shown() const { return Converter; }
+    // The automatic links of the paragraphs edited since the last scan.
+    TNoteLinkScanner* LinkScan() const { return LinkScanner; }
 
     // Set by the window: a Ctrl+click on a shown position; a double click.
     std::function<bool(int position)> OnJump;
@@ -36,5 +39,6 @@ protected:
 
 private:
     TNoteTextDocument* Converter;
+    TNoteLinkScanner* LinkScanner;
     bool Dropping = false;
 };
