@@ -79,6 +79,7 @@ private slots:
     void clipboardAndDelete();
     void editorCommandsNeedAnOpenNote();
     void undoThenRedo();
+    void undoOfTheLinkScanKeepsTheCaret();
     void renameOpensTheTreeEditor();
     void recipientsURLTakesTheAddressBox();
     void wordWrappingIsStoredWithTheSettings();
@@ -151,6 +152,32 @@ void TestNotesCommands::undoThenRedo() {
     Focus(window.F(), FindNode(window.F(), QStringLiteral("Folder")));
     Focus(window.F(), FindNode(window.F(), QStringLiteral("Note 1")));
     QCOMPARE(window.Text(), QStringLiteral("one two"));
+}
+
+void TestNotesCommands::undoOfTheLinkScanKeepsTheCaret() {
+    TNotesWindow window(QStringLiteral("see www.example.com now"));
+    window.F().AutoLinkNoteUrls();
+    const auto linked = [&window] { return !window.F().NoteLinkTarget(6).isEmpty(); };
+    const auto caret = [&window] { return window.F().rve->textCursor().position(); };
+    QVERIFY(linked());
+    QCOMPARE(caret(), 23);
+    // Through the commands and through the keys alike, the caret stays
+    // where the user left it while the links come and go.
+    Run(window.F(), "NotesUndo1");
+    QVERIFY(!linked());
+    QCOMPARE(caret(), 23);
+    Run(window.F(), "NotesRedo1");
+    QVERIFY(linked());
+    QCOMPARE(caret(), 23);
+    window.Select(2, 9);
+    QTest::keyClick(window.F().rve, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!linked());
+    QCOMPARE(window.F().rve->textCursor().selectionStart(), 2);
+    QCOMPARE(window.F().rve->textCursor().selectionEnd(), 9);
+    // A step that takes typed text back puts the caret where the text was.
+    QTest::keyClick(window.F().rve, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(window.Text().size() < 23);
+    QVERIFY(caret() <= window.Text().size());
 }
 
 void TestNotesCommands::renameOpensTheTreeEditor() {
