@@ -279,6 +279,8 @@ void TBookmarksForm::vstNotesFocusChanged(TNode* node) {
                                  data->ContentFormat == ncfRtf ? NotePicturesOfRTF(data->Content)
                                                                : TRTFImportPicture());
     }
+    // Another node may have been shown while pictures were fetched.
+    if (vstNotes.FocusedNode() != node) return;
     if (!report.Decompressed) {
         // The stored bytes stay; the empty editor never replaces them.
         NotesInfoLine->setText(QStringLiteral("This note could not be opened: %1 Its stored form is kept "

@@ -130,7 +130,10 @@ bool TBookmarksForm::ImportNoteRTF(const QByteArray& rtf, const QString& plainTe
     fragment.Styles = shown->Model().Styles;
     TRTFReadReport report;
     QStringList missing;
+    TNode* note = ShownNote;
     ReadRTF(rtf, fragment, &report, NotePicturesOfRTF(rtf, &missing));
+    // The note may have been left while the pictures were on their way.
+    if (!NoteOpen || ShownNote != note || rve->isReadOnly()) return false;
     if (!report.Success) {
         if (!plainText.isEmpty()) rve->textCursor().insertText(plainText);
         ShowMessageBox(mkWarning,
@@ -157,9 +160,10 @@ bool TBookmarksForm::ImportNoteRTF(const QByteArray& rtf, const QString& plainTe
 void TBookmarksForm::ImportNotePictures(const QStringList& locations) {
     if (!NoteOpen || rve->isReadOnly()) return;
     QStringList failures;
+    TNode* note = ShownNote;
     const TNotePictures pictures = FetchNotePictures(locations);
     // The note may have been left while the pictures were on their way.
-    if (!NoteOpen || rve->isReadOnly()) return;
+    if (!NoteOpen || ShownNote != note || rve->isReadOnly()) return;
     for (const QString& location : locations) {
         const auto& [picture, why] = *pictures.constFind(location);
         if (!picture) {
