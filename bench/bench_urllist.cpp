@@ -160,8 +160,9 @@ void BM_SortByTitle(benchmark::State& state) {
         });
 }
 
-// The folder's entries still hold the bytes the rows were filled from (its
-// own copy, as a folder of a loaded file has); they are replaced by the rows.
+// The folder's entries hold the bytes the rows were filled from (its own
+// copy, as a folder of a loaded file has), and the rows were filled from
+// them, as the window fills them; they are replaced by the rows.
 struct TShown {
     std::unique_ptr<TList> List;
     QByteArray Entries;
@@ -173,9 +174,10 @@ void BM_SwitchAway(benchmark::State& state) {
         state, std::string("switch away") + (pictures ? " (pictures)" : ""),
         [pictures] {
             auto shown = std::make_unique<TShown>();
-            shown->List = LoadedList(pictures);
             const QByteArray& stream = Folder(pictures).Stream;
             shown->Entries = QByteArray(stream.constData(), stream.size());
+            shown->List = std::make_unique<TList>();
+            URLListRows::Load(shown->List->Tree, shown->Entries, true);
             return shown;
         },
         [](TShown& shown) {

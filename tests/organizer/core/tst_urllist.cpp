@@ -5,6 +5,7 @@
 
 #include "BookmarkFixtures.h"
 
+#include "organizer/core/BookmarkFile.h"
 #include "organizer/core/ThumbnailCache.h"
 #include "organizer/core/URLDetailsHtml.h"
 #include "organizer/core/URLListCells.h"
@@ -101,6 +102,9 @@ private slots:
     void detailsPageThumbnailPlacement();
 
     void loadAndStoreRoundTrip();
+    void leavingAFolderKeepsItsBytesOrItsChanges_data();
+    void leavingAFolderKeepsItsBytesOrItsChanges();
+    void saveAfterLeavingAFolderIsByteIdentical();
     void damagedStreamLeavesTheListEmpty();
     void sortIsStableAndKeepsDetailRows();
     void hiddenPasswordsKeepTheOrder();
@@ -585,6 +589,99 @@ void TUrlListTest::loadAndStoreRoundTrip() {
     QVERIFY(again.IsSelected(RowAt(again, 4)));
     QVERIFY(!again.IsExpanded(RowAt(again, 0)));
     QCOMPARE(again.GetNodeData(RowAt(again, 2))->Thumbnail, rows[2].Thumbnail);
+}
+
+// Leaving a folder writes its rows back. Rows shown and left as they were
+// give back the very bytes (and memory) they came from; any change, however
+// small, is stored as a fresh store of the rows would store it.
+using TRowEdit = std::function<void(TURLTree&)>;
+Q_DECLARE_METATYPE(TRowEdit)
+
+void TUrlListTest::leavingAFolderKeepsItsBytesOrItsChanges_data() {
+    QTest::addColumn<TRowEdit>("edit");
+    QTest::addColumn<bool>("passedThrough");
+    auto row = [](TURLTree& list, int i) { return list.GetNodeData(RowAt(list, i)); };
+    QTest::newRow("unchanged") << TRowEdit([](TURLTree&) {}) << true;
+    QTest::newRow("selection") << TRowEdit([](TURLTree& list) { list.SetSelected(RowAt(list, 0), true); })
+                               << false;
+    QTest::newRow("title") << TRowEdit([row](TURLTree& list) { row(list, 2)->SiteTitle = "Renamed"; }) << false;
+    QTest::newRow("rating") << TRowEdit([row](TURLTree& list) { row(list, 3)->Rating = 55; }) << false;
+    QTest::newRow("description, same length")
+        << TRowEdit([row](TURLTree& list) { row(list, 1)->SiteComments[0] = 'd'; }) << false;
+    QTest::newRow("picture changed in place")
+        << TRowEdit([row](TURLTree& list) { row(list, 2)->PagePicture[5] = 'x'; }) << false;
+    // A picture the row owns a copy of is stored again, to the same bytes.
+    QTest::newRow("picture, same bytes elsewhere") << TRowEdit([row](TURLTree& list) {
+        TURLData* data = row(list, 4);
+        data->Thumbnail = QByteArray(data->Thumbnail.constData(), data->Thumbnail.size());
+    }) << false;
+    QTest::newRow("spare block cleared") << TRowEdit([row](TURLTree& list) { row(list, 0)->SpareBlock.clear(); })
+                                         << false;
+    QTest::newRow("sorted") << TRowEdit([](TURLTree& list) {
+        URLListRows::Sort(list, URLList::ucTitle, TSortDirection::sdDescending, false);
+    }) << false;
+    QTest::newRow("row removed") << TRowEdit([](TURLTree& list) { list.DeleteNode(RowAt(list, 1)); }) << false;
+    QTest::newRow("row added") << TRowEdit([](TURLTree& list) { URLListRows::AddRow(list, FullURLRow(9)); })
+                               << false;
+}
+
+void TUrlListTest::leavingAFolderKeepsItsBytesOrItsChanges() {
+    QFETCH(TRowEdit, edit);
+    QFETCH(bool, passedThrough);
+    std::vector<TURLData> rows;
+    for (int i = 0; i < 5; ++i)
+        rows.push_back(FullURLRow(i));
+    rows[1].Thumbnail.clear(); // empty blocks among full ones
+    rows[3].PagePicture.clear();
+    QByteArray entries = URLEntryStream::Encode(rows);
+    const QByteArray original(entries.constData(), entries.size());
+
+    TURLTree list;
+    list.MultiSelect = true;
+    QCOMPARE(URLListRows::Load(list, entries, false), 5);
+    edit(list);
+    QByteArray expected;
+    URLListRows::Store(list, expected);
+    const char* before = entries.constData();
+    URLListRows::Replace(list, entries);
+    QCOMPARE(entries, expected);
+    if (passedThrough) QCOMPARE(entries, original);
+    QCOMPARE(entries.constData() == before, passedThrough);
+    // The rows shared the old bytes: they still read as they did.
+    list.Clear();
+    QCOMPARE(entries, expected);
+}
+
+void TUrlListTest::saveAfterLeavingAFolderIsByteIdentical() {
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+    TFolderData* folder = document.Folder(document.Folders.GetFirstChild(document.Folders.GetFirst()));
+    for (int i = 0; i < 4; ++i)
+        URLEntryStream::AppendEntry(folder->Entries.Edit(), FullURLRow(2 * i)); // none selected
+    folder->URLCount = 4;
+    document.Folders.SetFocusedNode(nullptr);
+    QByteArray file;
+    {
+        QBuffer out(&file);
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(WriteBookmarkFile(document, out));
+    }
+    TLoadResult loaded = LoadBookmarkFileFromBytes(file);
+    QVERIFY(loaded.Ok());
+    TBookmarkDocument& reopened = *loaded.Document;
+    TFolderData* shown = reopened.Folder(reopened.Folders.GetFirstChild(reopened.Folders.GetFirst()));
+    TURLTree list;
+    list.MultiSelect = true;
+    QCOMPARE(URLListRows::Load(list, shown->Entries.Bytes(), true), 4);
+    URLListRows::Replace(list, shown->Entries.Edit());
+    list.Clear();
+    QByteArray saved;
+    {
+        QBuffer out(&saved);
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(WriteBookmarkFile(reopened, out));
+    }
+    QCOMPARE(saved, file);
 }
 
 void TUrlListTest::damagedStreamLeavesTheListEmpty() {
