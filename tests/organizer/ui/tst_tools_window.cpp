@@ -11,6 +11,7 @@
 #include "support/HttpTestServer.h"
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,13 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-TNode* AddFolder(TBookmarksForm& form, TNode* parent, const QByteArray& name) {
-    TFolderData record;
-    record.FolderID = ++form.FolderIDCounter;
-    record.FolderName = name;
-    return form.vst.AddChild(parent, record);
-}
 
 TURLData Bookmark(const QByteArray& url, const QByteArray& title = "t") {
     TURLData record;
