@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 
 #include "support/TestEnvironment.h"
+#include "support/gui_MessageAnswerer.h"
 
 #include <QAction>
 #include <QList>
@@ -16,6 +17,19 @@
 // A test's settings: no tips window at the first show.
 struct TQuietEnvironment : TTestEnvironment {
     TQuietEnvironment() { Settings().WriteBool(AppSettings::SettingsKey(), "ShowAppTipsOnStartup", false); }
+};
+
+// A main window of its own settings and folders, shown at the given size,
+// that answers the boxes and dialogs scripted in Answers.
+struct TShownWindow {
+    TTestEnvironment Environment;
+    TBookmarksForm Form{{}};
+    TMessageAnswerer Answers;
+    explicit TShownWindow(QSize size) {
+        Form.ShowAppTipsOnStartup = false;
+        Form.resize(size);
+        Form.show();
+    }
 };
 
 // The first folder of the tree with this name, or none.

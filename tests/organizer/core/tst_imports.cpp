@@ -1,6 +1,7 @@
 // Importing bookmarks of other programs: the three converters to the outline
 // text, and the outline read into a folder subtree of the open document.
 
+#include "BookmarkFixtures.h"
 #include "organizer/core/ImportConverters.h"
 #include "organizer/core/ImportOutline.h"
 #include "organizer/core/URLEntryStream.h"
@@ -46,21 +47,6 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 QByteArray Shortcut(const QByteArray& url) {
     return "[DEFAULT]\r\nBASEURL=" + url + "\r\n[InternetShortcut]\r\nURL=" + url + "\r\nIconIndex=0\r\n";
-}
-
-// A folder as text: Name{bookmark,...,Child{...}}; a bookmark is its title,
-// or "@" and its URL when it has none.
-QByteArray Render(const TFolderTree& tree, TNode* node) {
-    const TFolderData* folder = tree.GetNodeData(node);
-    QByteArray text = folder->FolderName + "{";
-    std::vector<TURLData> rows;
-    URLEntryStream::Decode(folder->Entries, rows);
-    QList<QByteArray> items;
-    for (const TURLData& row : rows)
-        items.append(row.SiteTitle.isEmpty() ? "@" + row.SiteURL : row.SiteTitle);
-    for (TNode* child = tree.GetFirstChild(node); child; child = tree.GetNextSibling(child))
-        items.append(Render(tree, child));
-    return text + items.join(',') + "}";
 }
 
 TNode* RootFolder(const TBookmarkDocument& document) {
@@ -282,7 +268,7 @@ void TImportsTest::realExportsImportWhole() {
     TBookmarkDocument document;
     BuildNewFolderTree(document);
     const TOutlineImportResult result = ImportOutlineText(document, outline, 40000);
-    QCOMPARE(Render(document.Folders, result.TopFolder), tree);
+    QCOMPARE(FolderAsText(document.Folders, result.TopFolder), tree);
     QCOMPARE(counts.Skipped + result.SkippedLines, skipped);
     QCOMPARE(counts.NotWhole + result.CutTexts, notWhole);
 }
@@ -589,7 +575,7 @@ void TImportsTest::outlineTree() {
     QCOMPARE(document.Folders.GetParent(result.TopFolder), root);
     QCOMPARE(document.Folders.GetLastChild(root), result.TopFolder);
     QCOMPARE(document.Folders.ChildCount(nullptr), 1); // nothing left beside the root
-    QCOMPARE(Render(document.Folders, result.TopFolder), tree);
+    QCOMPARE(FolderAsText(document.Folders, result.TopFolder), tree);
 }
 
 void TImportsTest::importedRecords() {
@@ -682,7 +668,7 @@ void TImportsTest::sameNamedFolderIsReplaced() {
     // The new folder is the root's last child, sorted inside, revealed,
     // selected and focused.
     QCOMPARE(tree.GetLastChild(root), result.TopFolder);
-    QCOMPARE(Render(tree, result.TopFolder), QByteArray("Netscape/Mozilla Bookmarks{x,Alpha{},Zed{}}"));
+    QCOMPARE(FolderAsText(tree, result.TopFolder), QByteArray("Netscape/Mozilla Bookmarks{x,Alpha{},Zed{}}"));
     QCOMPARE(tree.FocusedNode(), result.TopFolder);
     QCOMPARE(focusedAtEvent, result.TopFolder);
     QVERIFY(tree.IsSelected(result.TopFolder));
@@ -708,7 +694,7 @@ void TImportsTest::rootAndOldFolderAreSafeFromOddOutlines() {
     QVERIFY(!result.ReplacedOldFolder);
     QCOMPARE(RootFolder(document), root);
     QCOMPARE(tree.GetParent(result.TopFolder), root);
-    QCOMPARE(Render(tree, result.TopFolder), QByteArray("bookmarks{x}"));
+    QCOMPARE(FolderAsText(tree, result.TopFolder), QByteArray("bookmarks{x}"));
 
     // Without a folder line nothing is made, and the folder that first line
     // names is left alone.
@@ -749,7 +735,7 @@ void TImportsTest::endToEndGivesTheSameTreeFromEachSource() {
     QVERIFY(netscape.Ok());
     TOutlineImportResult result = ImportOutlineFile(document, netscape.OutlineFile);
     QVERIFY(result.FileFound && result.Error.isEmpty());
-    QCOMPARE(Render(document.Folders, result.TopFolder),
+    QCOMPARE(FolderAsText(document.Folders, result.TopFolder),
              QByteArray("Netscape/Mozilla Bookmarks{t1,A{a1 & more,a2 | with | bars,B <beta>{b1 'quoted' "
                         "caf\xe9 caf\xe9,secure}}}"));
 
@@ -758,7 +744,7 @@ void TImportsTest::endToEndGivesTheSameTreeFromEachSource() {
     result = ImportOutlineFile(document, opera.OutlineFile);
     // The entry whose address is no address is left out (it would turn into
     // a folder), and said.
-    QCOMPARE(Render(document.Folders, result.TopFolder),
+    QCOMPARE(FolderAsText(document.Folders, result.TopFolder),
              QByteArray("Opera Bookmarks{t1,A{a1,a2 | with | bars,B caf\xe9{b1}}}"));
     QCOMPARE(opera.Counts.Skipped, 1);
 
@@ -767,7 +753,7 @@ void TImportsTest::endToEndGivesTheSameTreeFromEachSource() {
     const TConvertResult ie = ConvertIEFavorites(fav, temp);
     QVERIFY(ie.Ok());
     result = ImportOutlineFile(document, ie.OutlineFile);
-    QCOMPARE(Render(document.Folders, result.TopFolder),
+    QCOMPARE(FolderAsText(document.Folders, result.TopFolder),
              QByteArray("Internet Explorer Bookmarks{Links{Sub{x}}}"));
 
     // All three sit under the root, after its first folder.

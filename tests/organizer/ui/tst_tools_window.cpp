@@ -41,18 +41,11 @@ void Fill(TBookmarksForm& form, TNode* folder, const std::vector<TURLData>& rows
 }
 
 const TURLData& Row(TBookmarksForm& form, int i) {
-    return *form.vdt.GetNodeData(form.vdt.GetChild(nullptr, i));
+    return *form.vdt.GetNodeData(ListRow(form, i));
 }
 
-struct TShownForm {
-    TTestEnvironment Environment;
-    TBookmarksForm Form{{}};
-    TMessageAnswerer Answers;
-    TShownForm() {
-        Form.ShowAppTipsOnStartup = false;
-        Form.resize(900, 600);
-        Form.show();
-    }
+struct TShownForm : TShownWindow {
+    TShownForm() : TShownWindow({900, 600}) {}
 };
 
 quint16 RefusedPort() {
