@@ -5,12 +5,14 @@
 #include "organizer/core/ImportConverters.h"
 #include "organizer/core/ImportOutline.h"
 #include "organizer/core/URLEntryStream.h"
+#include "platform/AnsiCodec.h"
+
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include "platform/AnsiCodec.h"
 
 #include <algorithm>
 #include <ctime>
@@ -25,24 +27,11 @@ QString Fixture(const QString& name) {
     return QStringLiteral(ORVELLE_FIXTURES "/imports/") + name;
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-    return file.readAll();
-}
-
 // The outline without the dates behind its bookmark lines (they are local
 // times, tested on their own).
 QByteArray WithoutDates(QByteArray outline) {
     static const QRegularExpression dates(QStringLiteral("\t[0-9.]+;[0-9.]+\r\n"));
     return QString::fromLatin1(outline).replace(dates, QStringLiteral("\r\n")).toLatin1();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QByteArray Shortcut(const QByteArray& url) {
@@ -278,9 +267,9 @@ void TImportsTest::netscapeOutline() {
     const TConvertResult result = ConvertNetscapeBookmarks(Fixture("netscape.html"), dir.filePath("temp"));
     QVERIFY2(result.Ok(), qPrintable(result.Message));
     QCOMPARE(result.OutlineFile, dir.filePath("temp/netscape_bookmarks.txt"));
-    QCOMPARE(WithoutDates(ReadAll(result.OutlineFile)), ReadAll(Fixture("netscape_outline.txt")));
+    QCOMPARE(WithoutDates(FileBytes(result.OutlineFile)), FileBytes(Fixture("netscape_outline.txt")));
     // The source's dates ride behind the bookmark's line.
-    QVERIFY(ReadAll(result.OutlineFile).contains("a1 & more\t" + QByteArray::number(UnixTimeToDate(1700000002), 'f', 8) + ";0\r\n"));
+    QVERIFY(FileBytes(result.OutlineFile).contains("a1 & more\t" + QByteArray::number(UnixTimeToDate(1700000002), 'f', 8) + ";0\r\n"));
     QCOMPARE(result.Counts.Skipped, 2); // ftp and place: said, not silently dropped
     QCOMPARE(result.FolderLines, 2);
     QCOMPARE(result.BookmarkLines, 5); // https is taken, ftp is not
@@ -291,7 +280,7 @@ void TImportsTest::operaOutline() {
     const TConvertResult result = ConvertOperaHotlist(Fixture("opera.adr"), dir.filePath("temp"));
     QVERIFY2(result.Ok(), qPrintable(result.Message));
     QCOMPARE(result.OutlineFile, dir.filePath("temp/opera_bookmarks.txt"));
-    QCOMPARE(WithoutDates(ReadAll(result.OutlineFile)), ReadAll(Fixture("opera_outline.txt")));
+    QCOMPARE(WithoutDates(FileBytes(result.OutlineFile)), FileBytes(Fixture("opera_outline.txt")));
     // Without the encoding option the hotlist is Windows-1252, byte for byte.
     QByteArray outline;
     QVERIFY(OperaToOutline("Opera Hotlist version 2.0\n#FOLDER\n\tNAME=caf\xe9\n", outline));
@@ -333,12 +322,12 @@ void TImportsTest::headersAreCheckedExactly() {
     QFETCH(bool, accepted);
     QTemporaryDir dir;
     const QString file = dir.filePath("source");
-    WriteFile(file, source);
+    WriteFileBytes(file, source);
     const TConvertResult result = opera ? ConvertOperaHotlist(file, dir.filePath("temp"))
                                         : ConvertNetscapeBookmarks(file, dir.filePath("temp"));
     QCOMPARE(result.Ok(), accepted);
     if (accepted) {
-        QCOMPARE(ReadAll(result.OutlineFile),
+        QCOMPARE(FileBytes(result.OutlineFile),
                  TopFolderName(opera ? TImportSource::isOpera : TImportSource::isNetscape) + "\r\n");
     } else {
         QCOMPARE(result.Status, TConvertStatus::csNotValidSource);
@@ -360,35 +349,35 @@ void TImportsTest::convertersReportMissingSourcesQuietly() {
         QVERIFY(!result.ShouldTell());
     }
     // A "temp" that cannot be made: a file stands in its place.
-    WriteFile(temp, "in the way");
+    WriteFileBytes(temp, "in the way");
     const TConvertResult blocked = ConvertNetscapeBookmarks(Fixture("netscape.html"), temp);
     QCOMPARE(blocked.Status, TConvertStatus::csNoTempFolder);
     QVERIFY(!blocked.ShouldTell());
     // An old outline is replaced whole by the next import of its kind.
     const QString temp2 = dir.filePath("temp2");
-    WriteFile(temp2 + "/opera_bookmarks.txt", QByteArray(5000, 'x'));
+    WriteFileBytes(temp2 + "/opera_bookmarks.txt", QByteArray(5000, 'x'));
     QVERIFY(ConvertOperaHotlist(Fixture("opera.adr"), temp2).Ok());
-    QCOMPARE(WithoutDates(ReadAll(temp2 + "/opera_bookmarks.txt")), ReadAll(Fixture("opera_outline.txt")));
+    QCOMPARE(WithoutDates(FileBytes(temp2 + "/opera_bookmarks.txt")), FileBytes(Fixture("opera_outline.txt")));
 }
 
 void TImportsTest::favoritesOutline() {
     QTemporaryDir dir;
     const QString fav = dir.filePath("Favorites");
-    WriteFile(fav + "/Zeta.url", Shortcut("http://zeta.example/"));
-    WriteFile(fav + "/alpha.URL", Shortcut("http://alpha.example/"));
-    WriteFile(fav + "/Secure.url", Shortcut("https://secure.example/"));
-    WriteFile(fav + "/No address.url", "[InternetShortcut]\r\nIconIndex=1\r\n");
-    WriteFile(fav + "/readme.txt", "http://not.a.shortcut/");
-    WriteFile(fav + "/Links/Sub/x.url", Shortcut("http://x.example/"));
-    WriteFile(fav + "/Links/l.url", Shortcut("http://l.example/"));
-    WriteFile(fav + "/.hidden/h.url", Shortcut("http://hidden.example/"));
-    WriteFile(fav + QString::fromUtf8("/Caf\u00e9\tline\nbreak/c.url"), Shortcut("http://c.example/"));
+    WriteFileBytes(fav + "/Zeta.url", Shortcut("http://zeta.example/"));
+    WriteFileBytes(fav + "/alpha.URL", Shortcut("http://alpha.example/"));
+    WriteFileBytes(fav + "/Secure.url", Shortcut("https://secure.example/"));
+    WriteFileBytes(fav + "/No address.url", "[InternetShortcut]\r\nIconIndex=1\r\n");
+    WriteFileBytes(fav + "/readme.txt", "http://not.a.shortcut/");
+    WriteFileBytes(fav + "/Links/Sub/x.url", Shortcut("http://x.example/"));
+    WriteFileBytes(fav + "/Links/l.url", Shortcut("http://l.example/"));
+    WriteFileBytes(fav + "/.hidden/h.url", Shortcut("http://hidden.example/"));
+    WriteFileBytes(fav + QString::fromUtf8("/Caf\u00e9\tline\nbreak/c.url"), Shortcut("http://c.example/"));
 
     const TConvertResult result = ConvertIEFavorites(fav, dir.filePath("temp"));
     QVERIFY(result.Ok());
     QCOMPARE(result.OutlineFile, dir.filePath("temp/ie_bookmarks.txt"));
     // A folder's shortcuts come before its sub-folders; names sorted without case.
-    QCOMPARE(ReadAll(result.OutlineFile), QByteArray("Internet Explorer Bookmarks\r\n"
+    QCOMPARE(FileBytes(result.OutlineFile), QByteArray("Internet Explorer Bookmarks\r\n"
                                                      "http://alpha.example/ | alpha\r\n"
                                                      "https://secure.example/ | Secure\r\n"
                                                      "http://zeta.example/ | Zeta\r\n"
@@ -404,8 +393,8 @@ void TImportsTest::favoritesNeverLeaveTheChosenFolder() {
     QTemporaryDir dir;
     const QString fav = dir.filePath("Favorites");
     const QString outside = dir.filePath("Outside");
-    WriteFile(outside + "/secret.url", Shortcut("http://outside.example/"));
-    WriteFile(fav + "/in.url", Shortcut("http://in.example/"));
+    WriteFileBytes(outside + "/secret.url", Shortcut("http://outside.example/"));
+    WriteFileBytes(fav + "/in.url", Shortcut("http://in.example/"));
     QVERIFY(QFile::link(outside, fav + "/Linked folder"));
     QVERIFY(QFile::link(outside + "/secret.url", fav + "/linked.url"));
     QVERIFY(QFile::link(fav, fav + "/Loop"));
@@ -417,18 +406,18 @@ void TImportsTest::favoritesNeverLeaveTheChosenFolder() {
 
     const TConvertResult result = ConvertIEFavorites(fav, dir.filePath("temp"));
     QVERIFY(result.Ok());
-    QCOMPARE(ReadAll(result.OutlineFile),
+    QCOMPARE(FileBytes(result.OutlineFile),
              QByteArray("Internet Explorer Bookmarks\r\nhttp://in.example/ | in\r\n"));
 
     // Nesting deeper than the bound is not entered, and the walk still ends.
     QString deep = fav;
     for (int i = 0; i < MaxFavoritesDepth + 3; ++i)
         deep += "/d";
-    WriteFile(deep + "/too deep.url", Shortcut("http://deep.example/"));
+    WriteFileBytes(deep + "/too deep.url", Shortcut("http://deep.example/"));
     const TConvertResult nested = ConvertIEFavorites(fav, dir.filePath("temp"));
     QVERIFY(nested.Ok());
     QCOMPARE(nested.FolderLines, MaxFavoritesDepth);
-    QVERIFY(!ReadAll(nested.OutlineFile).contains("deep.example"));
+    QVERIFY(!FileBytes(nested.OutlineFile).contains("deep.example"));
 }
 
 void TImportsTest::internetShortcutURL_data() {
@@ -451,7 +440,7 @@ void TImportsTest::internetShortcutURL() {
     QFETCH(QByteArray, url);
     QCOMPARE(InternetShortcutURLFromText(text), url);
     QTemporaryDir dir;
-    WriteFile(dir.filePath("s.url"), text);
+    WriteFileBytes(dir.filePath("s.url"), text);
     QCOMPARE(ReadInternetShortcutURL(dir.filePath("s.url")), url);
     QCOMPARE(ReadInternetShortcutURL(dir.filePath("missing.url")), QByteArray());
 }
@@ -749,7 +738,7 @@ void TImportsTest::endToEndGivesTheSameTreeFromEachSource() {
     QCOMPARE(opera.Counts.Skipped, 1);
 
     const QString fav = dir.filePath("Favorites");
-    WriteFile(fav + "/Links/Sub/x.url", Shortcut("http://x.example/"));
+    WriteFileBytes(fav + "/Links/Sub/x.url", Shortcut("http://x.example/"));
     const TConvertResult ie = ConvertIEFavorites(fav, temp);
     QVERIFY(ie.Ok());
     result = ImportOutlineFile(document, ie.OutlineFile);

@@ -8,6 +8,7 @@
 #include "organizer/core/URLEntryStream.h"
 
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "support/gui_MessageAnswerer.h"
 #include "support/gui_WindowFixtures.h"
 
@@ -45,13 +46,6 @@ struct TShownForm : TShownWindow {
     }
 };
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 } // namespace
 
 class TestImportsWindow : public QObject {
@@ -74,7 +68,7 @@ private slots:
                     QByteArray::number(i) + "</A>\n";
         }
         html += "</DL><p>\n</DL><p>\n";
-        WriteFile(path, html);
+        WriteFileBytes(path, html);
         shown.Choose(path);
 
         // A timer of the window's own loop runs only while the import lets
@@ -183,8 +177,8 @@ private slots:
 
         QTemporaryDir dir;
         const QString favorites = dir.filePath(QStringLiteral("Favorites"));
-        WriteFile(favorites + "/Links/Sub/x.url", "[InternetShortcut]\r\nURL=https://x.example/\r\n");
-        WriteFile(favorites + "/Top.url", "[InternetShortcut]\r\nURL=http://t.example/\r\n");
+        WriteFileBytes(favorites + "/Links/Sub/x.url", "[InternetShortcut]\r\nURL=https://x.example/\r\n");
+        WriteFileBytes(favorites + "/Top.url", "[InternetShortcut]\r\nURL=http://t.example/\r\n");
         shown.Choose(favorites);
         form.Command(QStringLiteral("TBItem14"))->trigger();
         QCOMPARE(shown.Answers.PendingAnswers(), 0);
@@ -193,7 +187,7 @@ private slots:
 
         // A file that is no bookmark file: the box, and nothing changes.
         const QString bad = dir.filePath(QStringLiteral("bad.html"));
-        WriteFile(bad, "<html><body>nothing</body></html>");
+        WriteFileBytes(bad, "<html><body>nothing</body></html>");
         const int folders = form.vst.TotalCount();
         form.Modified = false;
         shown.Choose(bad);
@@ -210,7 +204,7 @@ private slots:
 
         // A title the file cannot hold whole is imported and counted.
         const QString russian = dir.filePath(QStringLiteral("ru.html"));
-        WriteFile(russian, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><DT><A HREF=\"http://ru.example/\">"
+        WriteFileBytes(russian, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><DT><A HREF=\"http://ru.example/\">"
                            "\xD0\x96 caf\xC3\xA9</A></DL>\n");
         shown.Choose(russian);
         shown.Answers.Expect(mkInformation, QStringLiteral("1 titles, names or addresses could not be stored whole"),
