@@ -12,6 +12,7 @@
 
 #include "support/HttpTestServer.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPictures.h"
 #include "support/gui_MessageAnswerer.h"
 
 #include <QApplication>
@@ -39,16 +40,6 @@ void Focus(TBookmarksForm& form, TNode* node) {
     form.vstNotes.ClearSelection();
     form.vstNotes.SetFocusedNode(node);
     form.vstNotes.SetSelected(node, true);
-}
-
-QByteArray PngBytes(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // The shown note's items as the model holds them after a commit.
@@ -229,8 +220,8 @@ void TestNotesImportWindow::rtfPastedAndDropped() {
 void TestNotesImportWindow::picturesByTheirAddresses() {
     THttpTestServer server;
     QVERIFY(server.IsListening());
-    server.SetReply(QStringLiteral("/pic.png"), 200, PngBytes(12, 9), {{"Content-Type", "image/png"}});
-    server.SetReply(QStringLiteral("/big.png"), 200, PngBytes(20, 5), {{"Content-Type", "image/png"}});
+    server.SetReply(QStringLiteral("/pic.png"), 200, PngBytes(12, 9, Qt::blue), {{"Content-Type", "image/png"}});
+    server.SetReply(QStringLiteral("/big.png"), 200, PngBytes(20, 5, Qt::blue), {{"Content-Type", "image/png"}});
     server.SetReply(QStringLiteral("/page.txt"), 200, "not a picture", {{"Content-Type", "text/plain"}});
     const QString pic = server.Url(QStringLiteral("/pic.png")).toString();
 

@@ -11,6 +11,7 @@
 #include "organizer/core/URLListCells.h"
 #include "organizer/core/URLListRows.h"
 #include "platform/NodeTreeModel.h"
+#include "support/TestPictures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -29,16 +30,6 @@ TURLData Row(const QByteArray& title, int rating = -1) {
     row.SiteURL = "http://" + title.toLower() + ".example/";
     row.Rating = rating;
     return row;
-}
-
-QByteArray Jpeg(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
 }
 
 QList<QByteArray> Titles(const TURLTree& list) {
@@ -372,7 +363,7 @@ void TUrlListTest::hints() {
     QCOMPARE(HintKind(row, ucTitle, ucTitle, false), THintKind::hkURL);
     QCOMPARE(HintKind(row, ucURL, ucTitle, false), THintKind::hkNone);
     QCOMPARE(HintKind(row, ucRating, ucTitle, false), THintKind::hkNone);
-    row.Thumbnail = Jpeg(40, 30);
+    row.Thumbnail = JpegBytes(40, 30);
     QCOMPARE(HintKind(row, ucTitle, ucTitle, false), THintKind::hkPicture);
     QCOMPARE(HintKind(row, ucTitle, ucTitle, true), THintKind::hkURL); // expanded rows show it already
     QCOMPARE(HintKind(row, ucURL, ucURL, false), THintKind::hkPicture);
@@ -386,7 +377,7 @@ void TUrlListTest::hints() {
 
 void TUrlListTest::thumbnailsDecodeOncePerRow() {
     TThumbnailCache cache;
-    const QByteArray jpeg = Jpeg(40, 30);
+    const QByteArray jpeg = JpegBytes(40, 30);
     int owner = 0;
     QCOMPARE(cache.Picture(&owner, jpeg).size(), QSize(40, 30));
     for (int i = 0; i < 5; ++i) {
@@ -395,7 +386,7 @@ void TUrlListTest::thumbnailsDecodeOncePerRow() {
     }
     QCOMPARE(cache.Decodes(), 1);
     // A new thumbnail of the same row is decoded again.
-    const QByteArray other = Jpeg(50, 20);
+    const QByteArray other = JpegBytes(50, 20);
     QCOMPARE(cache.Picture(&owner, other).size(), QSize(50, 20));
     QCOMPARE(cache.Decodes(), 2);
     // No JPEG, or a damaged one: no picture, and no retry on every paint.
@@ -559,7 +550,7 @@ void TUrlListTest::loadAndStoreRoundTrip() {
     std::vector<TURLData> rows;
     for (int i = 0; i < 5; ++i)
         rows.push_back(FullURLRow(i));
-    rows[2].Thumbnail = Jpeg(20, 10);
+    rows[2].Thumbnail = JpegBytes(20, 10);
     const QByteArray stream = URLEntryStream::Encode(rows);
 
     TURLTree list;

@@ -9,6 +9,7 @@
 
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,25 +26,12 @@
 
 namespace {
 
-TNode* AddFolder(TBookmarksForm& form, TNode* parent, const QByteArray& name) {
-    TFolderData record;
-    record.FolderID = ++form.FolderIDCounter;
-    record.FolderName = name;
-    return form.vst.AddChild(parent, record);
-}
-
 TURLData Bookmark(const QByteArray& url, const QByteArray& title, const QByteArray& comments = {}) {
     TURLData record;
     record.SiteURL = url;
     record.SiteTitle = title;
     record.SiteComments = comments;
     return record;
-}
-
-TNode* Folder(TBookmarksForm& form, const QByteArray& name) {
-    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
-        if (form.vst.GetNodeData(node)->FolderName == name) return node;
-    return nullptr;
 }
 
 QByteArray FocusedFolderName(TBookmarksForm& form) {
@@ -290,7 +278,7 @@ private slots:
         TBookmarksForm& form = shown.Form;
         form.rbSpecificFolder->click();
         ChooseSearchFolder(shown, "Projects");
-        const qint32 projects = form.vst.GetNodeData(Folder(form, "Projects"))->FolderID;
+        const qint32 projects = form.vst.GetNodeData(FolderNamed(form, "Projects"))->FolderID;
         QCOMPARE(form.SearchFolderID, projects);
         QCOMPARE(form.eb_ItemFolder->text(), QStringLiteral("Projects"));
         // Opened again, it preselects the held folder; Cancel keeps it.
@@ -300,7 +288,7 @@ private slots:
         // Another folder replaces it.
         ChooseSearchFolder(shown, "Other", projects);
         QCOMPARE(form.eb_ItemFolder->text(), QStringLiteral("Other"));
-        QCOMPARE(form.SearchFolderID, form.vst.GetNodeData(Folder(form, "Other"))->FolderID);
+        QCOMPARE(form.SearchFolderID, form.vst.GetNodeData(FolderNamed(form, "Other"))->FolderID);
     }
 
     void searchTabNoFieldOrBlankQueryDoesNothing() {
@@ -337,7 +325,7 @@ private slots:
 
         // A bookmark deleted since the search: Locate does nothing.
         form.vdt.DeleteNode(form.vdt.FocusedNode());
-        form.vst.SetFocusedNode(Folder(form, "News"));
+        form.vst.SetFocusedNode(FolderNamed(form, "News"));
         form.Command(QStringLiteral("TBXItem2"))->trigger();
         QCOMPARE(FocusedFolderName(form), QByteArray("News"));
 
