@@ -247,6 +247,10 @@ public:
     void OpenThemeFile();                // "Open Theme From File..."
     // Restore and minimise follow whether the window can be restored.
     void UpdateRestoreCommands();
+    // The browser's two bars go while the browser is closed; the ones that
+    // went with it come back when it opens again.
+    void HideBrowserToolbars();
+    QList<QToolBar*> ToolbarsHiddenWithBrowser;
 
     TThemeEngine* TeThemeEngine1 = nullptr;
     TGlobalHotKey* HotKeys = nullptr;
