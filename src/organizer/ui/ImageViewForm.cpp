@@ -116,15 +116,19 @@ TImageViewForm* TImageViewForm::Instance() {
 TImageViewForm* TImageViewForm::ShowViewer(QWidget* near) {
     TImageViewForm* viewer = Instance();
     // Opened from a modal dialog it belongs to that dialog, or the dialog
-    // would keep the user from zooming and scrolling it.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (viewer && modal && viewer->parentWidget() != modal && viewer != modal) {
-        viewer->setParent(modal, viewer->windowFlags() | Qt::Window);
+    // would keep the user from zooming and scrolling it. Otherwise it belongs
+    // to the window it was opened from, so it stays above that window even
+    // while the window is kept on top.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner && near) owner = near->window();
+    if (viewer && owner && viewer->parentWidget() != owner && viewer != owner) {
+        const QPoint at = viewer->pos();
+        viewer->setParent(owner, viewer->windowFlags() | Qt::Window);
+        viewer->move(at);
     }
     if (!viewer) {
-        // Owned by the application (or the modal dialog): it frees itself
-        // when closed.
-        viewer = new TImageViewForm(modal);
+        // It frees itself when closed.
+        viewer = new TImageViewForm(owner);
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         SingleViewer() = viewer;
         if (near) {
