@@ -722,7 +722,9 @@ bool TDCCalendar::DropDown(int x, int y) {
     QWidget* const formerParent = parentWidget();
     const QRect formerGeometry = geometry();
     FDropDownMode = true;
-    auto* host = new QDialog(nullptr, Qt::Tool);
+    // A window of the box's window, so it shows above that dialog rather than
+    // behind it.
+    auto* host = new QDialog(formerParent ? formerParent->window() : nullptr, Qt::Tool);
     FHostForm = host;
     host->setWindowTitle(QStringLiteral("Choose a date"));
     host->setFont(QFont(QStringLiteral("Tahoma")));
