@@ -135,8 +135,9 @@ void TBookmarksForm::ConnectSearch() {
     Panel2 = new QWidget(SearchPanel);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     // As tall as the options, or only the query row; a small tab area may
-    // squeeze it further rather than push the panes around.
-    Panel2->setMinimumHeight(1);
+    // squeeze it further, in height and width, rather than push the panes
+    // around when the tab is chosen.
+    Panel2->setMinimumSize(1, 1);
     Panel2->setMaximumHeight(SearchOptionsFullHeight);
     auto* panel = new QVBoxLayout(Panel2);
     panel->setContentsMargins(4, 4, 4, 4);
@@ -213,6 +214,11 @@ void TBookmarksForm::ConnectSearch() {
     vdtSearchView->setRootIsDecorated(false);
     vdtSearchView->setSelectionMode(QAbstractItemView::SingleSelection);
     vdtSearchView->setAllColumnsShowFocus(true);
+    // Results are copies: they are not dragged anywhere, and nothing is dropped on them.
+    vdtSearchView->setDragEnabled(false);
+    vdtSearchView->setAcceptDrops(false);
+    vdtSearchView->viewport()->setAcceptDrops(false);
+    vdtSearchView->setDragDropMode(QAbstractItemView::NoDragDrop);
     vdtSearchModel = new TNodeTreeModel(&vdtSearch, this);
     BindURLRows(vdtSearch, vdtSearchModel, vdtSearchView, &SearchThumbnails);
     vdtSearch.OnChange = [this](TNode*) { vdtSearchChange(); };

@@ -5,6 +5,7 @@
 
 #include "app/ui/BookmarksForm.h"
 #include "organizer/ui/ChooseNodeForm.h"
+#include "organizer/ui/URLListView.h"
 #include "platform/NodeTreeModel.h"
 
 #include "support/TestEnvironment.h"
@@ -346,6 +347,24 @@ private slots:
         QVERIFY(form.UsersFindText->currentText().isEmpty());
         QCOMPARE(form.UsersFindText->count(), 1); // the history stays
         QVERIFY(!form.Command(QStringLiteral("TBXItem2"))->isEnabled());
+    }
+
+    // Choosing the Search tab never widens the tab area: the panes beside it
+    // (the browser's address box among them) keep their room.
+    void searchTabKeepsTheTabAreaWidth() {
+        TShownForm shown;
+        TBookmarksForm& form = shown.Form;
+        form.MainTabBar->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        const int navigator = form.MainTabControl->minimumSizeHint().width();
+        form.MainTabBar->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QVERIFY(!form.SearchPanel->isHidden());
+        // The results are copies: no drag starts from them, nothing drops on them.
+        QCOMPARE(form.vdtSearchView->dragDropMode(), QAbstractItemView::NoDragDrop);
+        QVERIFY(!form.vdtSearchView->viewport()->acceptDrops());
+        QVERIFY2(form.MainTabControl->minimumSizeHint().width() <= navigator,
+                 qPrintable(QStringLiteral("%1 > %2").arg(form.MainTabControl->minimumSizeHint().width()).arg(navigator)));
     }
 
     void optionsPanelAndBarToggle() {
