@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -365,6 +366,14 @@ private slots:
         QVERIFY(!form.vdtSearchView->viewport()->acceptDrops());
         QVERIFY2(form.MainTabControl->minimumSizeHint().width() <= navigator,
                  qPrintable(QStringLiteral("%1 > %2").arg(form.MainTabControl->minimumSizeHint().width()).arg(navigator)));
+        // In a narrow tab area the options scroll sideways: none is cut.
+        form.Panel2->resize(200, form.Panel2->height());
+        form.Panel2->layout()->activate();
+        auto* groups = form.Panel2->findChild<QWidget*>(QStringLiteral("SearchOptionsGroups"));
+        QVERIFY(groups);
+        QCoreApplication::processEvents();
+        QVERIFY(groups->width() >= groups->minimumSizeHint().width());
+        QVERIFY(groups->width() > 200);
     }
 
     void optionsPanelAndBarToggle() {
