@@ -722,9 +722,7 @@ bool TDCCalendar::DropDown(int x, int y) {
     QWidget* const formerParent = parentWidget();
     const QRect formerGeometry = geometry();
     FDropDownMode = true;
-    // A window of the box's window, so it shows above that dialog rather than
-    // behind it.
-    auto* host = new QDialog(formerParent ? formerParent->window() : nullptr, Qt::Tool);
+    auto* host = new QDialog(nullptr, Qt::Tool);
     FHostForm = host;
     host->setWindowTitle(QStringLiteral("Choose a date"));
     host->setFont(QFont(QStringLiteral("Tahoma")));
@@ -739,6 +737,10 @@ bool TDCCalendar::DropDown(int x, int y) {
     host->setFixedSize(size());
     // Placed by its outer edges, the window frame counted in.
     host->winId();
+    // Kept above the window of the box it drops down from (a dialog, as a
+    // rule), rather than behind it; the host stays a window of its own.
+    if (formerParent && formerParent->window()->windowHandle())
+        host->windowHandle()->setTransientParent(formerParent->window()->windowHandle());
     const QMargins frame = host->windowHandle() ? host->windowHandle()->frameMargins() : QMargins();
     const QSize outer = host->size().grownBy(frame);
     QScreen* screen = QGuiApplication::screenAt(QPoint(x, y));
