@@ -123,7 +123,7 @@ TImageViewForm* TImageViewForm::ShowViewer(QWidget* near) {
     if (!owner && near) owner = near->window();
     if (viewer && owner && viewer->parentWidget() != owner && viewer != owner) {
         const QPoint at = viewer->pos();
-        viewer->setParent(owner, viewer->windowFlags() | Qt::Window);
+        viewer->setParent(owner, viewer->windowFlags());
         viewer->move(at);
     }
     if (!viewer) {
@@ -163,7 +163,13 @@ void TImageViewForm::FollowPicture(const QByteArray& jpeg) {
     viewer->LoadJpegStream(jpeg);
 }
 
-TImageViewForm::TImageViewForm(QWidget* parent) : TWinMagnetForm(parent, Qt::Window) {
+// A dialog-kind window, so the window manager keeps it above the window that
+// owns it (a plain window of its own would fall behind one kept on top); it
+// still has the buttons to minimise and maximise it.
+constexpr Qt::WindowFlags ViewerWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+TImageViewForm::TImageViewForm(QWidget* parent) : TWinMagnetForm(parent, ViewerWindowFlags) {
     setWindowTitle(QStringLiteral("Orvelle - Image Viewer"));
     setObjectName(QStringLiteral("ImageViewForm"));
     setModal(false);

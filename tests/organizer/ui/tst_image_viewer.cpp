@@ -145,6 +145,10 @@ void TestImageViewer::viewerBelongsToTheWindowItWasOpenedFrom() {
     TImageViewForm* viewer = TImageViewForm::ShowPicture(Jpeg(QSize(64, 48)), &main);
     QVERIFY(viewer->isVisible());
     QCOMPARE(viewer->windowHandle()->transientParent(), main.windowHandle());
+    // The kind of window X11 window managers keep above its owner (a plain
+    // Qt::Window gets no WM_TRANSIENT_FOR), and one the user can minimise.
+    QCOMPARE(viewer->windowType(), Qt::Dialog);
+    QVERIFY(viewer->windowFlags() & Qt::WindowMinimizeButtonHint);
 
     QDialog dialog(&main);
     dialog.setModal(true);
