@@ -141,7 +141,7 @@ void TBookmarksForm::ConnectSearch() {
     Panel2->setMinimumSize(1, 1);
     Panel2->setMaximumHeight(SearchOptionsFullHeight);
     auto* panel = new QVBoxLayout(Panel2);
-    panel->setContentsMargins(4, 4, 4, 4);
+    panel->setContentsMargins(4, 2, 4, 2);
     auto* queryRow = new QHBoxLayout;
     queryRow->addWidget(new QLabel(QStringLiteral("Search for"), Panel2));
     UsersFindText = new QComboBox(Panel2);
@@ -407,7 +407,10 @@ void TBookmarksForm::FindButtonClick() {
 
 void TBookmarksForm::TBXItem1Click() {
     Panel2->setMaximumHeight(ToggledOptionsHeight(Panel2->maximumHeight()));
-    Command(QStringLiteral("TBXItem1"))->setChecked(Panel2->maximumHeight() > SearchOptionsShortHeight);
+    const bool full = Panel2->maximumHeight() > SearchOptionsShortHeight;
+    Command(QStringLiteral("TBXItem1"))->setChecked(full);
+    // Only the query row in the short panel: the groups leave it whole.
+    if (auto* groups = Panel2->findChild<QWidget*>(QStringLiteral("SearchOptionsArea"))) groups->setVisible(full);
 }
 
 void TBookmarksForm::TBXItem2Click() {

@@ -383,8 +383,16 @@ private slots:
         form.Command(QStringLiteral("TBXItem1"))->trigger();
         QCOMPARE(form.Panel2->maximumHeight(), 30);
         QVERIFY(!form.Command(QStringLiteral("TBXItem1"))->isChecked());
+        // The short panel holds the query row whole, and nothing else.
+        form.MainTabBar->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        auto* groups = form.Panel2->findChild<QWidget*>(QStringLiteral("SearchOptionsArea"));
+        QVERIFY(groups && groups->isHidden());
+        QVERIFY(form.Panel2->height() >= form.UsersFindText->minimumSizeHint().height());
+        QVERIFY(form.UsersFindText->height() >= form.UsersFindText->minimumSizeHint().height());
         form.Command(QStringLiteral("TBXItem1"))->trigger();
         QCOMPARE(form.Panel2->maximumHeight(), 208);
+        QVERIFY(!groups->isHidden());
 
         const bool shownBefore = !form.QuickSearchURLsPanel->isHidden();
         form.Command(QStringLiteral("TBItem7"))->trigger();
