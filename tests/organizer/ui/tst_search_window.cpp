@@ -5,6 +5,7 @@
 
 #include "app/ui/BookmarksForm.h"
 #include "organizer/ui/ChooseNodeForm.h"
+#include "organizer/ui/URLListView.h"
 #include "platform/NodeTreeModel.h"
 
 #include "support/TestEnvironment.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -336,6 +338,32 @@ private slots:
         QVERIFY(!form.Command(QStringLiteral("TBXItem2"))->isEnabled());
     }
 
+    // Choosing the Search tab never widens the tab area: the panes beside it
+    // (the browser's address box among them) keep their room.
+    void searchTabKeepsTheTabAreaWidth() {
+        TShownForm shown;
+        TBookmarksForm& form = shown.Form;
+        form.MainTabBar->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        const int navigator = form.MainTabControl->minimumSizeHint().width();
+        form.MainTabBar->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QVERIFY(!form.SearchPanel->isHidden());
+        // The results are copies: no drag starts from them, nothing drops on them.
+        QCOMPARE(form.vdtSearchView->dragDropMode(), QAbstractItemView::NoDragDrop);
+        QVERIFY(!form.vdtSearchView->viewport()->acceptDrops());
+        QVERIFY2(form.MainTabControl->minimumSizeHint().width() <= navigator,
+                 qPrintable(QStringLiteral("%1 > %2").arg(form.MainTabControl->minimumSizeHint().width()).arg(navigator)));
+        // In a narrow tab area the options scroll sideways: none is cut.
+        form.Panel2->resize(200, form.Panel2->height());
+        form.Panel2->layout()->activate();
+        auto* groups = form.Panel2->findChild<QWidget*>(QStringLiteral("SearchOptionsGroups"));
+        QVERIFY(groups);
+        QCoreApplication::processEvents();
+        QVERIFY(groups->width() >= groups->minimumSizeHint().width());
+        QVERIFY(groups->width() > 200);
+    }
+
     void optionsPanelAndBarToggle() {
         TShownForm shown;
         TBookmarksForm& form = shown.Form;
@@ -343,8 +371,16 @@ private slots:
         form.Command(QStringLiteral("TBXItem1"))->trigger();
         QCOMPARE(form.Panel2->maximumHeight(), 30);
         QVERIFY(!form.Command(QStringLiteral("TBXItem1"))->isChecked());
+        // The short panel holds the query row whole, and nothing else.
+        form.MainTabBar->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        auto* groups = form.Panel2->findChild<QWidget*>(QStringLiteral("SearchOptionsArea"));
+        QVERIFY(groups && groups->isHidden());
+        QVERIFY(form.Panel2->height() >= form.UsersFindText->minimumSizeHint().height());
+        QVERIFY(form.UsersFindText->height() >= form.UsersFindText->minimumSizeHint().height());
         form.Command(QStringLiteral("TBXItem1"))->trigger();
         QCOMPARE(form.Panel2->maximumHeight(), 208);
+        QVERIFY(!groups->isHidden());
 
         const bool shownBefore = !form.QuickSearchURLsPanel->isHidden();
         form.Command(QStringLiteral("TBItem7"))->trigger();
