@@ -384,7 +384,7 @@ void TestURLListWindow::descriptionsWrapWithinTheVisibleList() {
     QTreeView* view = form.vdtView;
     for (int column = 0; column < view->header()->count(); ++column) view->header()->showSection(column);
     for (int column = 0; column < view->header()->count(); ++column) view->header()->resizeSection(column, 150);
-    const QModelIndex detail = form.vdtModel->IndexOf(form.vdt.GetFirstChild(Row(form, 0)), 0);
+    const QModelIndex detail = form.vdtModel->IndexOf(form.vdt.GetFirstChild(ListRow(form, 0)), 0);
     const auto detailHeightAt = [&](int windowWidth) {
         form.resize(windowWidth, form.height());
         QCoreApplication::processEvents();
