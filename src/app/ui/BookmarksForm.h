@@ -13,6 +13,7 @@
 #include "app/core/AppSettings.h"
 #include "app/core/FrameLogic.h"
 #include "browser/core/CommonPhrases.h"
+#include "notes/core/NoteImport.h"
 #include "notes/core/NotesFile.h"
 #include "organizer/core/BookmarkFile.h"
 #include "organizer/core/ThumbnailCache.h"
@@ -81,6 +82,7 @@ class QLineEdit;
 class QWebEnginePage;
 class QWebEngineProfile;
 class TWebView;
+class TWebPage;
 class TURLListView;
 
 class TBookmarksForm : public QMainWindow, public TAppSettings {
@@ -245,6 +247,10 @@ public:
     void OpenThemeFile();                // "Open Theme From File..."
     // Restore and minimise follow whether the window can be restored.
     void UpdateRestoreCommands();
+    // The browser's two bars go while the browser is closed; the ones that
+    // went with it come back when it opens again.
+    void HideBrowserToolbars();
+    QList<QToolBar*> ToolbarsHiddenWithBrowser;
 
     TThemeEngine* TeThemeEngine1 = nullptr;
     TGlobalHotKey* HotKeys = nullptr;
@@ -624,7 +630,8 @@ public:
     void ApplyBrowserSettings(); // after reading the settings: check marks, history
 
     // Pages (browser/ui/BookmarksFormPages.cpp)
-    TWebView* NewBrowserPage(const QString& address, bool inBackground);
+    // adopt: a page made for a popup, shown by the new page's view.
+    TWebView* NewBrowserPage(const QString& address, bool inBackground, TWebPage* adopt = nullptr);
     TWebView* ActiveBrowser();
     int ActivePageIndex(); // -1 without an active page
     void ShowBrowserPage(int index);
@@ -634,6 +641,14 @@ public:
     void CloseOtherPages(int keep);
     void ReleaseBrowserPage(TWebView* control);
     void ReleaseAllBrowserPages(); // at destruction: every record, last to first
+    // A page the engine still prints (closed pages included).
+    bool AnyPagePrinting() const;
+    // Before the pages go: the window keeps painting while the engine ends
+    // the prints under way, for PrintFinishWaitMs at most; pages still
+    // printing then are freed (the profile after them) once the engine is
+    // done with them, after the window has gone.
+    void WaitForPagePrints();
+    int PrintFinishWaitMs = 20000;
     void OpenFirstBrowserPage();   // the first show, or the pane opened with no page yet
     void DuplicatePageClick(int index); // "Duplicate This Page"
     void ClosePageClick(int index);     // "Close This Page"
@@ -684,6 +699,22 @@ public:
     void WBNavigateComplete2(TWebView* sender, const QUrl& url);
     void WBDocumentComplete(TWebView* sender, bool ok);
     QWebEnginePage* WBNewWindow2(TWebView* sender);
+    // ---- Popups by name (browser/ui/BookmarksFormPopups.cpp). While popups
+    // are never allowed, a window asked for under a name with the no-name
+    // marker loads in the page that asked. The engine names the window only
+    // to the page made for it, so that page (a catcher, no view yet) holds
+    // its first load until its name is read, then becomes the popup's page,
+    // or hands the address to the opener, or goes.
+    QWebEnginePage* CatchPopup(TWebView* sender, bool shift, bool loading);
+    void DecideCaughtPopup(TWebPage* catcher, TWebView* opener, const QUrl& url, bool shift, bool loading);
+    // The popup rules for a window that is not the opener's: true when it
+    // opens in a new page (asking the user in mode 0).
+    bool PopupOpensNewPage(TWebView* sender, bool shift, bool loading);
+    void UpdateNoNameRule(); // pages and the profile follow PopupNewPageMode
+    QList<TWebPage*> PopupCatchers; // freed before the profile
+    // How long a caught window waits for its first load before its name
+    // decides without one (a window opened without an address).
+    static constexpr int PopupNameWaitMs = 2000;
     void WBProgressChange(TWebView* sender, int progress);
     void WBStatusTextChange(TWebView* sender, const QString& text);
     void WBTitleChange(TWebView* sender, const QString& title);
@@ -924,6 +955,16 @@ public:
     // and https only, at most 64 MiB) and decoded in memory. None, with the
     // reason in why, when it could not be brought in.
     std::optional<TRVPicture> rveImportPicture(const QString& location, QString* why = nullptr);
+    // The pictures of many locations, fetched together (each address once,
+    // all within NotePicturesLimitMs) and decoded: location -> picture, or
+    // none with the reason.
+    using TNotePictures = QHash<QString, std::pair<std::optional<TRVPicture>, QString>>;
+    TNotePictures FetchNotePictures(const QStringList& locations);
+    // The picture callback for reading an RTF: every picture it names is
+    // fetched before the reading, in one wait; each one that cannot be
+    // brought in is added to missing with its reason.
+    TRTFImportPicture NotePicturesOfRTF(const QByteArray& rtf, QStringList* missing = nullptr);
+    int NotePicturesLimitMs = NotePicturesTimeLimitMs; // the one wait for a document's pictures
     // The editor's own paste or drop of rich data: RTF, or a web page's
     // pictures by their addresses. False when the data holds neither. With
     // later, the work runs once the drop has returned, and only if the same

@@ -76,6 +76,10 @@ TPopupDecision DecidePopup(bool closing, bool shiftHeld, bool requesterLoading, 
     }
 }
 
+bool ClearsTarget(const QString& targetName, int popupNewPageMode) {
+    return popupNewPageMode == 1 && targetName.contains(QLatin1String(NoNameTarget), Qt::CaseSensitive);
+}
+
 QString PopupQuestion(const QString& requester) {
     QString first = requester;
     if (first.size() > 35) first = first.left(35) + QStringLiteral("...");

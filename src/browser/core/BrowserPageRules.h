@@ -46,6 +46,11 @@ enum TPopupDecision {
     pdAsk,     // the user decides: "&New Page", "&Never Allow", "&Cancel"
 };
 TPopupDecision DecidePopup(bool closing, bool shiftHeld, bool requesterLoading, int popupNewPageMode);
+// A navigation whose target frame name holds NoNameTarget (exact case)
+// loads where a link without a target would, while popups are never allowed
+// (mode 1); in the other modes the target stays.
+inline constexpr char NoNameTarget[] = "_No__Name";
+bool ClearsTarget(const QString& targetName, int popupNewPageMode);
 // The question of the popup box; requester may be empty.
 QString PopupQuestion(const QString& requester);
 

@@ -141,27 +141,6 @@ void TBookmarksForm::WBIconChanged(TWebView* sender, const QIcon& icon) {
     QueueTabRebuild();
 }
 
-QWebEnginePage* TBookmarksForm::WBNewWindow2(TWebView* sender) {
-    const bool shift =
-        QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier) || (ShiftHeld && ShiftHeld());
-    const TPopupDecision decision = DecidePopup(Closing, shift, sender->Busy(), PopupNewPageMode);
-    bool open = decision == pdNewPage;
-    if (decision == pdAsk) {
-        const int answer = ShowChoiceBox(mkConfirmation, PopupQuestion(sender->Address()), QString(),
-                                         QStringLiteral("&New Page"), QStringLiteral("&Never Allow"),
-                                         QStringLiteral("&Cancel"));
-        if (answer == 6)
-            open = true;
-        else if (answer == 7)
-            SetPopupMode(1);
-    }
-    if (!open || Closing) return nullptr;
-    TWebView* page = NewBrowserPage(QStringLiteral("about:blank"), LoadPagesInBackground);
-    if (!page) return nullptr;
-    RebuildPageTabs();
-    return page->Page();
-}
-
 void TBookmarksForm::WBProgressChange(TWebView* sender, int progress) {
     if (Closing || !RecordOf(BrowserPageList, sender)) return;
     ProgressBar->setMaximum(100);
@@ -234,6 +213,7 @@ void TBookmarksForm::SetPopupMode(int mode) {
     Command(QStringLiteral("PopupAskUser1"))->setChecked(mode == 0);
     Command(QStringLiteral("PopupDisallowAll1"))->setChecked(mode == 1);
     Command(QStringLiteral("PopupNewPage1"))->setChecked(mode == 2);
+    UpdateNoNameRule();
 }
 
 namespace {
@@ -349,8 +329,10 @@ void TBookmarksForm::PrintPageClick() {
     }
     // The engine prints in the background and says when it is done; the
     // printer lives until then.
-    page->PrintOn(printer.get(), [printer](bool ok) {
-        if (!ok) ShowMessageBox(mkError, QStringLiteral("Error printing. The page could not be printed."), QString());
+    QPointer<TBookmarksForm> form(this);
+    page->PrintOn(printer.get(), [printer, form](bool ok) {
+        if (!ok && form && !form->Closing)
+            ShowMessageBox(mkError, QStringLiteral("Error printing. The page could not be printed."), QString());
     });
     UpdateStatus();
 }

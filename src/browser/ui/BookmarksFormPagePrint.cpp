@@ -35,13 +35,15 @@ using TPrintedPages = std::function<void(const QByteArray& pdf, const TPrintFram
 
 // Prints the page into PDF laid out on layout; done runs later with the
 // bytes (empty when the engine failed), unless the page or the window went
-// first.
-void PrintToPdf(TBookmarksForm& form, TWebView& page, const QPageLayout& layout, TPrintedPages done) {
+// first. A print for the printer (toPrinter) still goes out when the window
+// is closing meanwhile: the window waits for it (WaitForPagePrints).
+void PrintToPdf(TBookmarksForm& form, TWebView& page, const QPageLayout& layout, TPrintedPages done,
+                bool toPrinter = false) {
     QPointer<TBookmarksForm> formGuard(&form);
     const TPrintFrame frame{page.Title().isEmpty() ? page.Address() : page.Title(), page.Address(),
                             QDateTime::currentDateTime()};
-    page.PrintToPdf(layout, [formGuard, frame, done = std::move(done)](const QByteArray& pdf) {
-        if (formGuard && !formGuard->Closing) done(pdf, frame);
+    page.PrintToPdf(layout, [formGuard, frame, toPrinter, done = std::move(done)](const QByteArray& pdf) {
+        if (formGuard && (toPrinter || !formGuard->Closing)) done(pdf, frame);
     });
 }
 
@@ -151,11 +153,14 @@ void TBookmarksForm::PrinterSettingsClick() {
     const std::shared_ptr<QPrinter> printer = PagePrinter();
     QPrintDialog dialog(printer.get(), this);
     if (ExecModal(dialog) == QDialog::Accepted && pageGuard && !pageGuard->Closed) {
-        PrintToPdf(*this, *pageGuard, printer->pageLayout(), [printer](const QByteArray& pdf, const TPrintFrame& frame) {
-            if (pdf.isEmpty()) return;
-            const TFullPagePrinting fullPage(*printer);
-            PaintPrintedPages(pdf, *printer, frame, PrintDpi);
-        });
+        PrintToPdf(
+            *this, *pageGuard, printer->pageLayout(),
+            [printer](const QByteArray& pdf, const TPrintFrame& frame) {
+                if (pdf.isEmpty()) return;
+                const TFullPagePrinting fullPage(*printer);
+                PaintPrintedPages(pdf, *printer, frame, PrintDpi);
+            },
+            true);
     }
     UpdateStatus();
 }

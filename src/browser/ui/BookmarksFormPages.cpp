@@ -14,6 +14,12 @@
 #include "browser/ui/WebControl.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
+#include <QPrinter>
+#include <QWebEngineProfile>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -29,7 +35,7 @@ QList<bool> TBookmarksForm::LivePages() const {
     return live;
 }
 
-TWebView* TBookmarksForm::NewBrowserPage(const QString& address, bool inBackground) {
+TWebView* TBookmarksForm::NewBrowserPage(const QString& address, bool inBackground, TWebPage* adopt) {
     if (!UnlimitedNumberOfBrowserPages && LivePageCount >= MaxNumberOfBrowserPages) {
         ShowMessageBox(mkWarning, PageLimitText(LivePageCount), QString());
         return nullptr;
@@ -54,8 +60,11 @@ TWebView* TBookmarksForm::NewBrowserPage(const QString& address, bool inBackgrou
         }
         return nullptr;
     }
-    if (!BrowserProfile) BrowserProfile = MakeBrowserProfile(this);
-    auto* control = new TWebView(BrowserProfile, PagePanel);
+    if (!BrowserProfile) {
+        BrowserProfile = MakeBrowserProfile(this);
+        SetNoNameRule(BrowserProfile, PopupNewPageMode == 1);
+    }
+    auto* control = new TWebView(BrowserProfile, PagePanel, adopt);
     control->Tag = index;
     control->setGeometry(PagePanel->rect());
     record.Control = control;
@@ -175,7 +184,77 @@ void TBookmarksForm::ReleaseBrowserPage(TWebView* control) {
     delete control;
 }
 
+bool TBookmarksForm::AnyPagePrinting() const {
+    if (!PagePanel) return false;
+    // Closed pages that still print are children of the panel too.
+    const QList<TWebView*> views = PagePanel->findChildren<TWebView*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(views.cbegin(), views.cend(), [](const TWebView* view) { return view->Printing(); });
+}
+
+namespace {
+
+// Pages the engine still printed when the window's wait ran out: they leave
+// the window, and are freed once the engine is done with them, with the
+// profile and the printer they print on after them.
+class TPrintingPagesReaper : public QObject {
+public:
+    TPrintingPagesReaper(const QList<TWebView*>& views, QWebEngineProfile* profile, std::shared_ptr<QPrinter> printer)
+        : Printer(std::move(printer)) {
+        for (TWebView* view : views) {
+            view->Release();
+            view->hide();
+            view->setParent(nullptr);
+            Views << view;
+        }
+        if (profile) profile->setParent(this);
+        startTimer(200);
+    }
+
+protected:
+    void timerEvent(QTimerEvent*) override {
+        for (const QPointer<TWebView>& view : Views)
+            if (view && view->Printing()) return;
+        for (const QPointer<TWebView>& view : Views)
+            delete view.data();
+        Views.clear();
+        deleteLater(); // the profile, a child, goes after the pages
+    }
+
+private:
+    QList<QPointer<TWebView>> Views;
+    std::shared_ptr<QPrinter> Printer;
+};
+
+} // namespace
+
+void TBookmarksForm::WaitForPagePrints() {
+    if (!AnyPagePrinting()) return;
+    // Freeing a page the engine prints would pull the page from under it.
+    // The window keeps painting meanwhile; the user's input waits.
+    if (StatusText) StatusText->setText(QStringLiteral("Waiting for the page to finish printing..."));
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer check;
+    connect(&check, &QTimer::timeout, &loop, [this, &loop, &clock] {
+        if (!AnyPagePrinting() || clock.elapsed() >= PrintFinishWaitMs) loop.quit();
+    });
+    check.start(50);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!AnyPagePrinting()) return;
+    // The bound is reached: the window goes now, the pages that still print
+    // later.
+    QList<TWebView*> printing;
+    for (TWebView* view : PagePanel->findChildren<TWebView*>(Qt::FindDirectChildrenOnly))
+        if (view->Printing()) printing << view;
+    for (TWBData& record : BrowserPageList)
+        if (printing.contains(record.Control)) record.Control = nullptr;
+    new TPrintingPagesReaper(printing, BrowserProfile, Printer);
+    BrowserProfile = nullptr;
+}
+
 void TBookmarksForm::ReleaseAllBrowserPages() {
+    WaitForPagePrints();
     // The pane's watcher reads members that are gone once the window's own
     // destructor has run; it stops watching first.
     delete BrowserEvents;
@@ -186,6 +265,9 @@ void TBookmarksForm::ReleaseAllBrowserPages() {
         ReleaseBrowserPage(control);
     }
     BrowserPageList.clear();
+    // Popup pages still waiting for their name are pages of the profile too.
+    qDeleteAll(PopupCatchers);
+    PopupCatchers.clear();
     // Views closed earlier may still wait for their deferred delete; they
     // hold pages of this profile, so they go first.
     if (PagePanel)

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 QWebEngineProfile* MakeBrowserProfile(QObject* owner) {
@@ -38,6 +39,60 @@ const char ImageFileSizeFunction[] =
     " return (p.length && p[0].encodedBodySize) ? String(p[0].encodedBodySize) : ''; }";
 
 } // namespace
+
+namespace {
+
+const char NoNameRuleScriptName[] = "OrvelleNoNameRule";
+
+// Installs (once per document) the capture-phase listeners of the rule and
+// sets it on or off. The listeners run in the program's world before any of
+// the page's own; the cleared target is put back once the click or submit
+// has started its navigation.
+QString NoNameRuleSource(bool on) {
+    return QStringLiteral(
+               "(function (on) {"
+               " var rule = window.OrvelleNoNameRule;"
+               " if (rule) { rule.on = on; return; }"
+               " if (!on) return;"
+               " rule = window.OrvelleNoNameRule = {on: on};"
+               " var marker = '%1';"
+               " function targetOf(el, name) {"
+               "  if (el.hasAttribute(name)) return el.getAttribute(name);"
+               "  var base = el.ownerDocument.querySelector('base[target]');"
+               "  return base ? base.getAttribute('target') : ''; }"
+               " function clearFor(el, name) {"
+               "  var had = el.hasAttribute(name), old = el.getAttribute(name);"
+               "  el.setAttribute(name, '_self');"
+               "  setTimeout(function () { if (had) el.setAttribute(name, old); else el.removeAttribute(name); }, 0); }"
+               " window.addEventListener('click', function (e) {"
+               "  if (!rule.on || !e.target || !e.target.closest) return;"
+               "  var a = e.target.closest('a[href], area[href]');"
+               "  if (a && targetOf(a, 'target').indexOf(marker) >= 0) clearFor(a, 'target'); }, true);"
+               " window.addEventListener('submit', function (e) {"
+               "  if (!rule.on) return;"
+               "  var s = e.submitter;"
+               "  if (s && s.hasAttribute('formtarget')) {"
+               "   if (s.getAttribute('formtarget').indexOf(marker) >= 0) clearFor(s, 'formtarget'); return; }"
+               "  if (targetOf(e.target, 'target').indexOf(marker) >= 0) clearFor(e.target, 'target'); }, true);"
+               "})(%2);")
+        .arg(QLatin1String(BrowserPages::NoNameTarget), on ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+} // namespace
+
+void SetNoNameRule(QWebEngineProfile* profile, bool on) {
+    QWebEngineScriptCollection* scripts = profile->scripts();
+    for (const QWebEngineScript& old : scripts->find(QLatin1String(NoNameRuleScriptName)))
+        scripts->remove(old);
+    if (!on) return;
+    QWebEngineScript script;
+    script.setName(QLatin1String(NoNameRuleScriptName));
+    script.setSourceCode(NoNameRuleSource(true));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    scripts->insert(script);
+}
 
 QString PageScriptSource(TPageScript script) {
     // Each is a function body over "args"; the caller wraps it.
@@ -113,6 +168,12 @@ bool TWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
     // A local file loads only when the program was asked for it (typed,
     // a bookmark, the command line): never from a link or a script.
     if (url.isLocalFile() && type != NavigationTypeTyped) return false;
+    if (OnCaught && isMainFrame) {
+        const auto caught = std::move(OnCaught);
+        OnCaught = nullptr;
+        caught(url);
+        return false;
+    }
     return OnBeforeNavigate ? OnBeforeNavigate(url, type, isMainFrame) : true;
 }
 
@@ -142,8 +203,9 @@ bool TWebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QSt
 
 // ---------------------------------------------------------------- TWebView
 
-TWebView::TWebView(QWebEngineProfile* profile, QWidget* parent) : QWebEngineView(parent) {
-    WebPage = new TWebPage(profile, this);
+TWebView::TWebView(QWebEngineProfile* profile, QWidget* parent, TWebPage* adopt) : QWebEngineView(parent) {
+    WebPage = adopt ? adopt : new TWebPage(profile, this);
+    WebPage->setParent(this);
     setPage(WebPage);
     connect(WebPage, &QWebEnginePage::loadStarted, this, [this] {
         Loading = true;
@@ -185,6 +247,10 @@ QString TWebView::Title() const {
     if (title == WebPage->url().toString() || title == WebPage->url().toString(QUrl::RemoveScheme).mid(2))
         return QString();
     return title;
+}
+
+void TWebView::ApplyNoNameRule(bool on) {
+    if (!Closed) WebPage->runJavaScript(NoNameRuleSource(on), QWebEngineScript::ApplicationWorld);
 }
 
 void TWebView::SetTextSize(int size) {

@@ -38,6 +38,15 @@ class QWebEngineProfile;
 // caller owns it and deletes it after the last page.
 QWebEngineProfile* MakeBrowserProfile(QObject* owner);
 
+// The rule for targets named with BrowserPages::NoNameTarget while popups are
+// never allowed: a link or form whose target holds the marker loads where a
+// link without a target would. A script of the program's own world, in
+// every document and frame made while the rule is on, clears such a target
+// for the one navigation it starts (the page keeps its attribute). The
+// profile carries it only while on, so documents pay nothing otherwise;
+// documents already open follow TWebView::ApplyNoNameRule.
+void SetNoNameRule(QWebEngineProfile* profile, bool on);
+
 // The scripts the program runs in pages. Each answers one value:
 enum TPageScript {
     psDocumentName,  // text: the document's title as the document holds it
@@ -68,6 +77,10 @@ public:
     std::function<bool(const QUrl& url, NavigationType type, bool isMainFrame)> OnBeforeNavigate;
     // A request for a new window: the page to load it in, or null to refuse.
     std::function<QWebEnginePage*(WebWindowType type)> OnNewWindow;
+    // Set on a page made for a new window before the program knows the
+    // window's name: the page's first top-level navigation is held (not
+    // loaded) and handed here, once.
+    std::function<void(const QUrl& url)> OnCaught;
     // A script error of the page (never a blocking dialog).
     std::function<void(const QString& message, int line, const QString& source)> OnScriptError;
 
@@ -85,7 +98,9 @@ protected:
 class TWebView : public QWebEngineView {
     Q_OBJECT
 public:
-    TWebView(QWebEngineProfile* profile, QWidget* parent);
+    // With adopt, the view shows that page (a page made for a new window)
+    // and owns it; otherwise a new page of profile.
+    TWebView(QWebEngineProfile* profile, QWidget* parent, TWebPage* adopt = nullptr);
     ~TWebView() override;
 
     TWebPage* Page() const { return WebPage; }
@@ -100,6 +115,9 @@ public:
     // The address and title of the current document; empty when none.
     QString Address() const;
     QString Title() const;
+
+    // The current document follows the no-name rule (SetNoNameRule).
+    void ApplyNoNameRule(bool on);
 
     // Text size 0 (smallest) to 4 (largest).
     void SetTextSize(int size);
@@ -121,6 +139,9 @@ public:
     // Frees the view: at once, or when the engine has finished printing it
     // (the engine must not lose a page it prints).
     void Dispose();
+
+    // The engine is printing the page (into PDF or on a printer).
+    bool Printing() const { return PrintJobs > 0; }
 
     // Prints the page into PDF laid out on layout, in the background; done
     // gets the bytes (empty when the engine failed), unless the view was

@@ -83,6 +83,10 @@ public:
     // text item's style again where it differs, in one undo step. The
     // model's text must be the shown text.
     void ApplyTextStyles(const TCustomRVData& model);
+    // Styles added while the shown text was restyled in place (automatic
+    // links of some paragraphs): the model knows them from now on. Styles
+    // are only added, so every number in use keeps its meaning.
+    void AdoptStyles(const TRVStyleSheet& styles) { Current.Styles = styles; }
 
     // QTextObjectInterface
     QSizeF intrinsicSize(QTextDocument* doc, int posInDocument, const QTextFormat& format) override;

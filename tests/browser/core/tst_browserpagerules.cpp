@@ -19,6 +19,8 @@ private slots:
     void WebEngineStart();
     void Popups_data();
     void Popups();
+    void NoNameTarget_data();
+    void NoNameTarget();
     void MenuTexts();
 };
 
@@ -144,6 +146,27 @@ void TBrowserPageRulesTest::Popups() {
     QFETCH(int, mode);
     QFETCH(int, decision);
     QCOMPARE(int(DecidePopup(closing, shift, loading, mode)), decision);
+}
+
+void TBrowserPageRulesTest::NoNameTarget_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("marker, never allow") << "win_No__Name3" << 1 << true;
+    QTest::newRow("marker alone") << "_No__Name" << 1 << true;
+    QTest::newRow("marker, ask") << "win_No__Name3" << 0 << false;
+    QTest::newRow("marker, new page") << "win_No__Name3" << 2 << false;
+    QTest::newRow("other case") << "win_no__name" << 1 << false;
+    QTest::newRow("one underscore") << "win_No_Name" << 1 << false;
+    QTest::newRow("blank") << "_blank" << 1 << false;
+    QTest::newRow("empty") << "" << 1 << false;
+}
+
+void TBrowserPageRulesTest::NoNameTarget() {
+    QFETCH(QString, target);
+    QFETCH(int, mode);
+    QFETCH(bool, cleared);
+    QCOMPARE(ClearsTarget(target, mode), cleared);
 }
 
 void TBrowserPageRulesTest::MenuTexts() {
