@@ -6,6 +6,7 @@
 
 #include "browser/core/DownloadQueue.h"
 
+#include "BenchCommon.h"
 #include "support/HttpTestServer.h"
 
 #include <benchmark/benchmark.h>
@@ -26,28 +27,16 @@ namespace {
 constexpr int FileCount = 100;
 constexpr qint64 FileBytes = 1024 * 1024;
 
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_downloads";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 THttpTestServer& Server() {
-    static THttpTestServer* server = [] {
-        App();
-        auto* s = new THttpTestServer;
+    return BenchCommon::Server("bench_downloads", [](THttpTestServer& server) {
         THttpTestServer::TReply reply;
         reply.GeneratedBodyBytes = FileBytes;
         for (int i = 0; i < FileCount; ++i)
-            s->SetReply(QStringLiteral("/f%1.bin").arg(i), reply);
+            server.SetReply(QStringLiteral("/f%1.bin").arg(i), reply);
         THttpTestServer::TReply big;
         big.GeneratedBodyBytes = 1024LL * 1024 * 1024;
-        s->SetReply(QStringLiteral("/big.bin"), big);
-        return s;
-    }();
-    return *server;
+        server.SetReply(QStringLiteral("/big.bin"), big);
+    });
 }
 
 double QueueSeconds() {

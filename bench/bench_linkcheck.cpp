@@ -6,6 +6,7 @@
 
 #include "organizer/core/LinkChecker.h"
 
+#include "BenchCommon.h"
 #include "support/HttpTestServer.h"
 
 #include <benchmark/benchmark.h>
@@ -20,25 +21,13 @@ namespace {
 constexpr int Links = 2000;
 constexpr int AnswerDelayMs = 50;
 
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_linkcheck";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 THttpTestServer& Server() {
-    static THttpTestServer* server = [] {
-        App();
-        auto* s = new THttpTestServer;
+    return BenchCommon::Server("bench_linkcheck", [](THttpTestServer& server) {
         THttpTestServer::TReply reply;
         reply.HeaderDelayMs = AnswerDelayMs;
         reply.Body = "fine";
-        s->SetReply(QStringLiteral("/page"), reply);
-        return s;
-    }();
-    return *server;
+        server.SetReply(QStringLiteral("/page"), reply);
+    });
 }
 
 // One whole run of the checker over the list: its seconds, and how many

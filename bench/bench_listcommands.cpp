@@ -8,6 +8,7 @@
 //   the most separate runs there can be, with a model attached), beside
 //   std::vector::erase with std::remove_if over the same records (target: 5x).
 
+#include "BenchCommon.h"
 #include "organizer/core/FolderClipboard.h"
 #include "organizer/core/URLEntryStream.h"
 #include "organizer/core/URLListCells.h"
@@ -50,28 +51,8 @@ const QByteArray& Stream(int count) {
     return it->second;
 }
 
-std::map<std::string, double> Seconds;
-
-template <class TSetUp, class TWork>
-void Measure(benchmark::State& state, const std::string& name, TSetUp setUp, TWork work) {
-    {
-        auto context = setUp();
-        work(*context);
-    }
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        auto context = setUp();
-        const auto start = std::chrono::steady_clock::now();
-        work(*context);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++runs;
-        context.reset();
-    }
-    Seconds[name] = total / std::max(runs, 1);
-}
+std::map<std::string, double>& Seconds = BenchCommon::Seconds();
+using BenchCommon::Measure;
 
 // ---------------------------------------------------------------- folder copy and paste
 

@@ -1,10 +1,14 @@
 // The notes: loading a notes file of 10,000 notes beside reading its bytes
 // and inflating every note's blocks with zlib alone; showing a 2 MB styled
 // note in a text document beside QTextDocument::setHtml of the same text;
-// committing it back beside the RVF writer alone; and the automatic-link
-// scan of a 1 MB note, which runs while the user types.
+// committing it back beside the RVF writer alone; the automatic-link scan of
+// a 1 MB note, which runs while the user types; and the scan after one
+// character typed into a shown 1 MB note, over the whole note as it was done
+// before and over the edited paragraph alone, beside the address search of
+// that paragraph's text by itself.
 
 #include "base/CompressZip.h"
+#include "notes/core/NoteLinkScan.h"
 #include "notes/core/NoteTextDocument.h"
 #include "notes/core/NotesFile.h"
 #include "notes/core/URLScan.h"
@@ -14,6 +18,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QtEndian>
 #include <zlib.h>
@@ -201,5 +207,64 @@ void BM_AutoLinkScan1MB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AutoLinkScan1MB)->Unit(benchmark::kMillisecond);
+
+// A shown 1 MB note, scanned once, and where a character goes in: the
+// middle of a word in its middle paragraph.
+struct TTypedNote {
+    QTextDocument Document;
+    TNoteTextDocument Shown{&Document};
+    TNoteLinkScanner Scanner{&Shown};
+    int Position = 0;
+    TTypedNote() {
+        Shown.Load(StyledNote(1024 * 1024));
+        Scanner.Scan();
+        Position = Document.findBlockByNumber(Document.blockCount() / 2).position() + 2;
+    }
+    void Type() {
+        QTextCursor cursor(&Document);
+        cursor.setPosition(Position);
+        cursor.insertText(QStringLiteral("x"));
+    }
+};
+
+// The scan as it was: the whole note read back, scanned, restyled.
+void BM_TypedCharacter_WholeNoteScan(benchmark::State& state) {
+    EnsureApplication();
+    TTypedNote note;
+    for (auto _ : state) {
+        state.PauseTiming();
+        note.Type();
+        state.ResumeTiming();
+        TCustomRVData document = note.Shown.Commit();
+        const TNoteLinkStyleFunc style = [&document](int styleNo, bool link) {
+            return NoteLinkStyle(document.Styles, styleNo, link);
+        };
+        bool changed = ClearAutoLinks(document, style);
+        changed = DetectLinks(document, false, style) || changed;
+        if (changed) note.Shown.ApplyTextStyles(document);
+    }
+}
+BENCHMARK(BM_TypedCharacter_WholeNoteScan)->Unit(benchmark::kMillisecond);
+
+void BM_TypedCharacter_ChangedParagraphScan(benchmark::State& state) {
+    EnsureApplication();
+    TTypedNote note;
+    for (auto _ : state) {
+        state.PauseTiming();
+        note.Type();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(note.Scanner.Scan());
+    }
+}
+BENCHMARK(BM_TypedCharacter_ChangedParagraphScan)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_FindLinksInTypedParagraph(benchmark::State& state) {
+    EnsureApplication();
+    TTypedNote note;
+    note.Type();
+    const QString text = note.Document.findBlock(note.Position).text();
+    for (auto _ : state) benchmark::DoNotOptimize(URLScan::FindLinks(text).size());
+}
+BENCHMARK(BM_Baseline_FindLinksInTypedParagraph)->Unit(benchmark::kMicrosecond);
 
 } // namespace

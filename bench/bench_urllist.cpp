@@ -10,6 +10,7 @@
 // with a thumbnail and a 20 KB page picture), where copying the pictures in
 // and out weighs on showing and storing.
 
+#include "BenchCommon.h"
 #include "organizer/core/URLEntryStream.h"
 #include "organizer/core/URLListCells.h"
 #include "organizer/core/URLListRows.h"
@@ -95,31 +96,8 @@ struct TList {
     }
 };
 
-std::map<std::string, double> Seconds;
-
-// Manual timing of the measured step only; set-up and tear-down of each run
-// happen outside it. One run first, untimed, to warm the allocator.
-template <class TSetUp, class TWork>
-void Measure(benchmark::State& state, const std::string& name, TSetUp setUp, TWork work) {
-    {
-        auto context = setUp();
-        work(*context);
-    }
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        auto context = setUp();
-        const auto start = std::chrono::steady_clock::now();
-        work(*context);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++runs;
-        context.reset(); // freeing is outside the figure unless the step does it
-    }
-    Seconds[name] = total / std::max(runs, 1);
-}
+std::map<std::string, double>& Seconds = BenchCommon::Seconds();
+using BenchCommon::Measure;
 
 std::unique_ptr<TList> LoadedList(bool pictures) {
     auto list = std::make_unique<TList>();
@@ -160,8 +138,9 @@ void BM_SortByTitle(benchmark::State& state) {
         });
 }
 
-// The folder's entries still hold the bytes the rows were filled from (its
-// own copy, as a folder of a loaded file has); they are replaced by the rows.
+// The folder's entries hold the bytes the rows were filled from (its own
+// copy, as a folder of a loaded file has), and the rows were filled from
+// them, as the window fills them; they are replaced by the rows.
 struct TShown {
     std::unique_ptr<TList> List;
     QByteArray Entries;
@@ -173,9 +152,10 @@ void BM_SwitchAway(benchmark::State& state) {
         state, std::string("switch away") + (pictures ? " (pictures)" : ""),
         [pictures] {
             auto shown = std::make_unique<TShown>();
-            shown->List = LoadedList(pictures);
             const QByteArray& stream = Folder(pictures).Stream;
             shown->Entries = QByteArray(stream.constData(), stream.size());
+            shown->List = std::make_unique<TList>();
+            URLListRows::Load(shown->List->Tree, shown->Entries, true);
             return shown;
         },
         [](TShown& shown) {

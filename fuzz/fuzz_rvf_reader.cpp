@@ -5,6 +5,8 @@
 // model and the same bytes.
 
 #include "notes/core/RVData.h"
+#include "notes/core/RVFurtherItems.h"
+#include "notes/core/RVTable.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,36 @@ namespace {
 
 void Check(bool condition) {
     if (!condition) std::abort();
+}
+
+void CheckSound(const TCustomRVData& document);
+
+// A table holds what its body said, its cells are sound documents, and a
+// table read whole is written by the table writer into a body that reads
+// back to the same table.
+void CheckTable(const TRVTableItemInfo& item, const TCustomRVData& owner) {
+    Check(item.Table != nullptr);
+    const TRVTable& table = *item.Table;
+    bool whole = table.Complete;
+    for (const TRVTableCell& cell : table.Cells) {
+        Check(cell.Document != nullptr);
+        Check(cell.Row >= 0 && cell.Row < table.RowCount && cell.Col >= 0 && cell.Col < table.ColCount);
+        Check(cell.ColSpan >= 1 && cell.RowSpan >= 1);
+        CheckSound(*cell.Document);
+        whole = whole && cell.DocumentComplete;
+    }
+    if (!whole) return;
+    TRVTable back;
+    Check(ReadRVTableBody(EncodeRVTableBody(table, owner.RVFOptions), owner, back));
+    Check(back.Props == table.Props && back.Background == table.Background);
+    Check(back.RowCount == table.RowCount && back.ColCount == table.ColCount);
+    Check(back.Cells.size() == table.Cells.size());
+    for (size_t i = 0; i < table.Cells.size(); ++i) {
+        const TRVTableCell& a = table.Cells[i];
+        const TRVTableCell& b = back.Cells[i];
+        Check(a.Row == b.Row && a.Col == b.Col && a.ColSpan == b.ColSpan && a.RowSpan == b.RowSpan);
+        Check(a.Props == b.Props && a.Background == b.Background && a.Data == b.Data);
+    }
 }
 
 void CheckSound(const TCustomRVData& document) {
@@ -30,6 +62,7 @@ void CheckSound(const TCustomRVData& document) {
             Check(document.Item(i - 1).ParaNo == item.ParaNo);
         }
         Check(item.IsValid());
+        if (item.StyleNo == rvsTable) CheckTable(static_cast<const TRVTableItemInfo&>(item), document);
     }
 }
 
@@ -56,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetNotesStyles(back.Styles);
     TRVFReadReport backReport;
     back.LoadRVFFromBytes(written, &backReport);
-    Check(backReport.Success && backReport.Complete);
+    // What was read whole reads back whole; a table kept as far as it was
+    // read goes back with the bytes it was read from.
+    Check(backReport.Success && (backReport.Complete || !report.Complete));
     Check(back == document);
     Check(back.SaveRVFToBytes() == written);
     return 0;

@@ -737,6 +737,10 @@ bool TDCCalendar::DropDown(int x, int y) {
     host->setFixedSize(size());
     // Placed by its outer edges, the window frame counted in.
     host->winId();
+    // Kept above the window of the box it drops down from (a dialog, as a
+    // rule), rather than behind it; the host stays a window of its own.
+    if (formerParent && formerParent->window()->windowHandle())
+        host->windowHandle()->setTransientParent(formerParent->window()->windowHandle());
     const QMargins frame = host->windowHandle() ? host->windowHandle()->frameMargins() : QMargins();
     const QSize outer = host->size().grownBy(frame);
     QScreen* screen = QGuiApplication::screenAt(QPoint(x, y));

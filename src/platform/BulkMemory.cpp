@@ -21,17 +21,35 @@ namespace {
 constexpr std::size_t ChunkBytes = std::size_t(16) << 20;
 constexpr std::size_t MapThreshold = std::size_t(32) << 20;
 constexpr std::size_t HugePage = std::size_t(2) << 20;
-// The C library's own default: the heap gives back what is free above it.
-constexpr int DefaultTrimThreshold = 128 * 1024;
+// Whether every 4 KB page of a huge page is in memory already.
+bool Resident(std::uintptr_t page, std::vector<unsigned char>& map) {
+    map.resize(HugePage / 4096);
+    if (::mincore(reinterpret_cast<void*>(page), HugePage, map.data()) != 0) return false;
+    for (unsigned char bits : map)
+        if (!(bits & 1)) return false;
+    return true;
+}
 
-// Huge pages for the whole pages of a range, faulted in now.
+// Huge pages for the whole pages of a range, faulted in now. Pages still in
+// memory from the previous large load (the heap keeps them, see below) are
+// left as they are: faulting them again would only cost.
 void Advise(char* begin, char* end) {
     const auto first = (reinterpret_cast<std::uintptr_t>(begin) + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
     const auto last = reinterpret_cast<std::uintptr_t>(end) & ~std::uintptr_t(HugePage - 1);
-    if (last <= first) return;
-    void* start = reinterpret_cast<void*>(first);
-    ::madvise(start, last - first, MADV_HUGEPAGE);
-    ::madvise(start, last - first, MADV_POPULATE_WRITE);
+    std::vector<unsigned char> map;
+    for (std::uintptr_t page = first; page < last;) {
+        if (Resident(page, map)) {
+            page += HugePage;
+            continue;
+        }
+        std::uintptr_t runEnd = page + HugePage;
+        while (runEnd < last && !Resident(runEnd, map))
+            runEnd += HugePage;
+        void* start = reinterpret_cast<void*>(page);
+        ::madvise(start, runEnd - page, MADV_HUGEPAGE);
+        ::madvise(start, runEnd - page, MADV_POPULATE_WRITE);
+        page = runEnd;
+    }
 }
 
 } // namespace
@@ -42,7 +60,9 @@ TBulkMemory::TBulkMemory(qint64 bytes) {
     // stays there while the room is prepared and used.
     static const bool tuned = ::mallopt(M_MMAP_THRESHOLD, int(MapThreshold)) == 1;
     if (!tuned) return;
-    ::mallopt(M_TRIM_THRESHOLD, int(std::min<qint64>(bytes * 2, qint64(1) << 30)));
+    static qint64 keep = 0; // never lowered: a smaller file keeps the room of a larger one
+    keep = std::max(keep, std::min<qint64>(bytes * 2, qint64(1) << 30));
+    ::mallopt(M_TRIM_THRESHOLD, int(keep));
 
     std::vector<char*> chunks;
     const qint64 wanted = bytes + bytes / 16;
@@ -67,10 +87,11 @@ TBulkMemory::TBulkMemory(qint64 bytes) {
     PreparedBytes = qint64(chunks.size()) * qint64(ChunkBytes);
 }
 
-TBulkMemory::~TBulkMemory() {
-    // Room left over goes back as the heap shrinks again.
-    if (PreparedBytes > 0) ::mallopt(M_TRIM_THRESHOLD, DefaultTrimThreshold);
-}
+// The heap keeps what the loaded document frees later, up to twice the
+// largest room made (the trim threshold set above stays): the next large
+// load then finds its pages in memory instead of having the kernel clear
+// fresh ones, which costs as much as reading the file.
+TBulkMemory::~TBulkMemory() = default;
 
 #else
 

@@ -10,6 +10,12 @@
 // buffers of up to 32 MiB allocated meanwhile come from it. Where the C
 // library or the kernel offers none of this, or for less than MinimumBytes,
 // it does nothing; nothing else changes either way.
+//
+// Memory freed later (the document read into the room, when it is closed)
+// stays in the heap for the next large read, up to twice the largest room,
+// rather than going back to the system: handing out fresh pages again means
+// the kernel clears each of them, which costs as much as the read itself.
+// Pages still in memory are not faulted in again.
 
 #include <QtGlobal>
 

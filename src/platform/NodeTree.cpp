@@ -171,7 +171,10 @@ void TNodeTreeBase::Release(std::vector<TNode*>& released) {
 }
 
 void TNodeTreeBase::DestroySubtree(TNode* top) {
-    std::vector<TNode*> stack{top};
+    // One stack for every subtree freed: a list of rows frees many small
+    // subtrees, and a new stack for each would cost an allocation per row.
+    std::vector<TNode*>& stack = DestroyStack;
+    stack.push_back(top);
     while (!stack.empty()) {
         TNode* node = stack.back();
         stack.pop_back();

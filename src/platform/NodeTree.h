@@ -279,6 +279,7 @@ private:
     bool FocusLost = false;
     TNode* PendingChangeNode = nullptr;
     std::vector<TNode*> Graveyard; // removed during an update, freed at its end
+    std::vector<TNode*> DestroyStack; // kept between frees (DestroySubtree)
     int HeaderSortColumn = -1;
     TSortDirection HeaderSortDirection = TSortDirection::sdAscending;
 };

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -252,6 +253,28 @@ private slots:
         QVERIFY(!calendar.DropDownMode());
         QVERIFY(!calendar.isVisible());
         QVERIFY(calendar.parentWidget() == nullptr);
+    }
+
+    // Dropped down from a box on a dialog, the calendar's window belongs to
+    // that dialog (shown above it, not behind it) and the calendar comes back.
+    void DroppedDownItBelongsToTheWindowOfItsBox() {
+        QWidget dialog;
+        auto* box = new QWidget(&dialog);
+        box->resize(100, 20);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        TDCCalendar* calendar = new TDCCalendar(box);
+        calendar->SetCurrentDate(QDate(2005, 5, 18));
+        QWindow* owner = nullptr;
+        QTimer::singleShot(0, calendar, [&] {
+            QDialog* host = calendar->HostForm();
+            QVERIFY(QTest::qWaitForWindowExposed(host));
+            owner = host->windowHandle()->transientParent();
+            host->reject();
+        });
+        QVERIFY(!calendar->DropDown(100, 100));
+        QCOMPARE(owner, dialog.windowHandle());
+        QCOMPARE(calendar->parentWidget(), box);
     }
 
     void DroppedDownAClickChoosesAndTheWindowStaysOnScreen() {

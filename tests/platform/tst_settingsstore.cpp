@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,17 +17,6 @@
 namespace {
 
 const QString MainKey = QStringLiteral("Software\\Orvelle 3.00");
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QByteArray EveryByte() {
     QByteArray bytes;
@@ -213,7 +203,7 @@ private slots:
                                 "\"Good3\"=hex:00ff\n"
                                 "# another comment\n"
                                 "\"Good4\"=dword:ffffffff";
-        WriteAll(path, text);
+        WriteFileBytes(path, text);
         auto store = TSettingsStore::CreateFileStore(path);
         QVERIFY(store->LastError().contains("4, 5, 6, 7, 8, 9, 11"));
         QCOMPARE(store->ReadInteger(MainKey, "Good1"), 42);
@@ -225,7 +215,7 @@ private slots:
         // Replacing the file keeps the damaged one beside it.
         store->WriteInteger(MainKey, "New", 1);
         QVERIFY2(store->Flush(), qPrintable(store->LastError()));
-        QCOMPARE(ReadAll(path + ".damaged"), text);
+        QCOMPARE(FileBytes(path + ".damaged"), text);
         auto again = TSettingsStore::CreateFileStore(path);
         QVERIFY(again->LastError().isEmpty());
         QCOMPARE(again->ReadInteger(MainKey, "Good1"), 42);
@@ -246,7 +236,7 @@ private slots:
         auto store = TSettingsStore::CreateFileStore(path);
         store->WriteString(MainKey, "Old", "value");
         QVERIFY(store->Flush());
-        const QByteArray before = ReadAll(path);
+        const QByteArray before = FileBytes(path);
 
         store->WriteBinary(MainKey, "Big", QByteArray(100000, 'x'));
         bool failed = false;
@@ -270,7 +260,7 @@ private slots:
         QVERIFY(failed);
         QVERIFY(!store->LastError().isEmpty());
         QVERIFY(store->HasPendingWrites());
-        QCOMPARE(ReadAll(path), before);
+        QCOMPARE(FileBytes(path), before);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"settings.ini"});
 
         // The writes are still held and go out on the next try.
@@ -283,14 +273,14 @@ private slots:
         ORVELLE_SKIP_UNLESS_PERMISSIONS_BIND();
         QTemporaryDir dir;
         const QString path = dir.path() + "/settings.ini";
-        WriteAll(path, "[Software]\n\"Kept\"=dword:00000001\n");
+        WriteFileBytes(path, "[Software]\n\"Kept\"=dword:00000001\n");
         QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
         auto store = TSettingsStore::CreateFileStore(path);
         QVERIFY(!store->LastError().isEmpty());
         store->WriteInteger("Software", "New", 1);
         QVERIFY(!store->Flush());
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
-        QCOMPARE(ReadAll(path), QByteArray("[Software]\n\"Kept\"=dword:00000001\n"));
+        QCOMPARE(FileBytes(path), QByteArray("[Software]\n\"Kept\"=dword:00000001\n"));
         // Readable again: both the old and the pending value are there.
         QVERIFY(store->Flush());
         auto again = TSettingsStore::CreateFileStore(path);

@@ -1,5 +1,7 @@
 #include "app/core/SettingsPages.h"
 
+#include <qnamespace.h>
+
 #include <algorithm>
 
 namespace SettingsPages {
@@ -239,6 +241,29 @@ QStringList StoreBrowserList(const QList<TBrowserRow>& rows) {
 
 QString MarkerName(const QString& typed) {
     return typed.left(TAppSettings::MarkerNameMax);
+}
+
+bool StartsMarkerEdit(int key, bool keypad) {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Menu:
+    case Qt::Key_Sleep:
+        return true;
+    case Qt::Key_Asterisk:
+    case Qt::Key_Plus:
+    case Qt::Key_Comma:
+    case Qt::Key_Minus:
+    case Qt::Key_Period:
+    case Qt::Key_Slash:
+        return keypad; // on the main keys these lie outside the block
+    default:
+        return (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) ||
+               (key >= Qt::Key_F1 && key <= Qt::Key_F9);
+    }
 }
 
 int CommentsColumnEntry(qint32 setting) {

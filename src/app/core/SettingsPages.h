@@ -94,6 +94,11 @@ QStringList StoreBrowserList(const QList<TBrowserRow>& rows);
 
 // A marker name as the dialog keeps it: its first 40 characters.
 QString MarkerName(const QString& typed);
+// Whether a key pressed in the marker list while no name is being edited
+// starts editing the focused row's name: Enter, Space, and the keys of the
+// character block, the numeric pad and F1 to F9. The key itself is not typed
+// into the name. key is a Qt::Key, keypad tells a key of the numeric pad.
+bool StartsMarkerEdit(int key, bool keypad);
 
 // The comments-column list's entry for a setting (2: entry 0, 3: entry 1,
 // anything else entry 0), and the setting for an entry.

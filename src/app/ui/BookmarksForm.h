@@ -13,6 +13,7 @@
 #include "app/core/AppSettings.h"
 #include "app/core/FrameLogic.h"
 #include "browser/core/CommonPhrases.h"
+#include "notes/core/NoteImport.h"
 #include "notes/core/NotesFile.h"
 #include "organizer/core/BookmarkFile.h"
 #include "organizer/core/ThumbnailCache.h"
@@ -246,6 +247,10 @@ public:
     void OpenThemeFile();                // "Open Theme From File..."
     // Restore and minimise follow whether the window can be restored.
     void UpdateRestoreCommands();
+    // The browser's two bars go while the browser is closed; the ones that
+    // went with it come back when it opens again.
+    void HideBrowserToolbars();
+    QList<QToolBar*> ToolbarsHiddenWithBrowser;
 
     TThemeEngine* TeThemeEngine1 = nullptr;
     TGlobalHotKey* HotKeys = nullptr;
@@ -950,6 +955,16 @@ public:
     // and https only, at most 64 MiB) and decoded in memory. None, with the
     // reason in why, when it could not be brought in.
     std::optional<TRVPicture> rveImportPicture(const QString& location, QString* why = nullptr);
+    // The pictures of many locations, fetched together (each address once,
+    // all within NotePicturesLimitMs) and decoded: location -> picture, or
+    // none with the reason.
+    using TNotePictures = QHash<QString, std::pair<std::optional<TRVPicture>, QString>>;
+    TNotePictures FetchNotePictures(const QStringList& locations);
+    // The picture callback for reading an RTF: every picture it names is
+    // fetched before the reading, in one wait; each one that cannot be
+    // brought in is added to missing with its reason.
+    TRTFImportPicture NotePicturesOfRTF(const QByteArray& rtf, QStringList* missing = nullptr);
+    int NotePicturesLimitMs = NotePicturesTimeLimitMs; // the one wait for a document's pictures
     // The editor's own paste or drop of rich data: RTF, or a web page's
     // pictures by their addresses. False when the data holds neither. With
     // later, the work runs once the drop has returned, and only if the same

@@ -310,10 +310,7 @@ void TBookmarksForm::ApplyCommandStates(const TCommandStates& states) {
         BrowserMenu->menuAction()->setEnabled(states.Enabled(cgS));
         BrowserMenu->menuAction()->setVisible(states.Enabled(cgS));
     }
-    if (states.HideBrowserToolbars) {
-        for (QToolBar* toolbar : {BrowserToolbar, WebPageToolbar})
-            if (toolbar && !toolbar->isHidden()) toolbar->hide();
-    }
+    if (states.HideBrowserToolbars) HideBrowserToolbars();
 }
 
 void TBookmarksForm::RunCommandHandler(const QString& name) {

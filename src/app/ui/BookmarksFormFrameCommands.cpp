@@ -24,6 +24,8 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#include <utility>
+
 namespace {
 
 QAction* Check(TBookmarksForm& form, const char* name) {
@@ -88,25 +90,40 @@ void TBookmarksForm::TBItem538Click(bool asCommand) {
     if (asCommand) command->setChecked(!command->isChecked());
     const bool pictures = command->isChecked();
     ShowNavImages = pictures;
-    // The trees draw pictures at this size, or none at size zero; the
-    // margin keeps the text off the edge while there are pictures.
-    vstView->setIconSize(pictures ? QSize(16, 16) : QSize(0, 0));
-    vstView->setStyleSheet(pictures ? QStringLiteral("QTreeView::item { padding-left: 4px; }") : QString());
-    vstView->viewport()->update();
+    // Both navigator trees, the folders and the notes, draw pictures at this
+    // size, or none at size zero; the margin keeps the text off the edge
+    // while there are pictures.
+    for (QTreeView* tree : {vstView, vstNotesView}) {
+        if (!tree) continue;
+        tree->setIconSize(pictures ? QSize(16, 16) : QSize(0, 0));
+        tree->setStyleSheet(pictures ? QStringLiteral("QTreeView::item { padding-left: 4px; }") : QString());
+        tree->viewport()->update();
+    }
 }
 
 // "Open Orvelle Browser" and "Close Orvelle Browser"
 void TBookmarksForm::TBItem64Click() {
     OrvelleBrowserShown = !OrvelleBrowserShown;
+    // The pages are kept; only the browser's bars go with the pane, and
+    // come back with it.
     if (!OrvelleBrowserShown) {
-        // The pages are kept; only the browser's bars go with the pane.
-        for (QToolBar* toolbar : {BrowserToolbar, WebPageToolbar})
-            if (!toolbar->isHidden()) toolbar->hide();
+        HideBrowserToolbars();
+    } else {
+        for (QToolBar* toolbar : std::exchange(ToolbarsHiddenWithBrowser, {}))
+            toolbar->show();
     }
     SetLayoutCommandTexts();
     ApplyViewLayout();
     if (OrvelleBrowserShown) OpenFirstBrowserPage();
     UpdateStatus();
+}
+
+void TBookmarksForm::HideBrowserToolbars() {
+    for (QToolBar* toolbar : {BrowserToolbar, WebPageToolbar}) {
+        if (!toolbar || toolbar->isHidden()) continue;
+        toolbar->hide();
+        if (!ToolbarsHiddenWithBrowser.contains(toolbar)) ToolbarsHiddenWithBrowser << toolbar;
+    }
 }
 
 // "Restore Orvelle"

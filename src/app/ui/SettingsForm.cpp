@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QRadioButton>
@@ -108,7 +109,10 @@ TSettingsForm::TSettingsForm(const TAppSettings& settings, QWidget* parent)
     MMButton1 = DialogButton<TMMButton>(QStringLiteral("&Cancel"));
     MMButton1->setFixedWidth(90);
     MMButton4 = DialogButton<TMMButton>(QString(), QStringLiteral("Help"));
-    MMButton4->SetBitmapUp(style()->standardIcon(QStyle::SP_DialogHelpButton).pixmap(16, 16).toImage());
+    // The program's own help picture, as on the tips window: the style's
+    // stand-in differs from desktop to desktop and reads as no help sign.
+    MMButton4->SetBitmapUp(QImage(QStringLiteral(":/orvelle/dialogs/help.png"))
+                               .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     MMButton4->SetTransparentColor(QColor());
     MMButton4->setFixedSize(30, 26);
 
@@ -281,8 +285,10 @@ QWidget* TSettingsForm::BuildSpecial(const TSettingControl& control) {
         vst->setColumnCount(1);
         vst->setHeaderLabels({control.Caption});
         vst->setRootIsDecorated(false);
-        // A click on a row, Enter or a typed key starts editing its name.
-        vst->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        // A click on a row starts editing its name; so do Enter, Space and
+        // the keys of vstKeyUp, which are not typed into the name.
+        vst->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        vst->installEventFilter(this);
         connect(vst, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { vst->editItem(item, 0); });
         for (int row = 0; row < TAppSettings::MarkerCount; ++row) {
             auto* item = new QTreeWidgetItem(vst);
@@ -503,6 +509,7 @@ void TSettingsForm::SetRatingColour(int row, qint32 colour) {
 }
 
 bool TSettingsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == vst && event->type() == QEvent::KeyPress) return vstKeyUp(*static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::MouseButtonRelease && watched->property("row").isValid()) {
         MMButton7Click(watched->property("row").toInt());
         return true;
@@ -536,6 +543,14 @@ void TSettingsForm::RangeChange(TRzMultiEdit* edit) {
         if (value && QString::number(*value) != edit->text().trimmed()) edit->setText(QString::number(*value));
     }
     UpdateApply();
+}
+
+bool TSettingsForm::vstKeyUp(const QKeyEvent& key) {
+    if (vst->indexWidget(vst->currentIndex())) return false; // an edit is open
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (!SettingsPages::StartsMarkerEdit(key.key(), key.modifiers() & Qt::KeypadModifier)) return false;
+    if (QTreeWidgetItem* item = vst->currentItem()) vst->editItem(item, 0);
+    return true;
 }
 
 void TSettingsForm::EndMarkerEdit() {

@@ -23,6 +23,7 @@ class QKeySequenceEdit;
 class QLabel;
 class QRadioButton;
 class QStackedWidget;
+class QKeyEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TMFButton;
@@ -85,6 +86,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A key in the marker list: true when it started editing the focused
+    // row's name (the key is then swallowed).
+    bool vstKeyUp(const QKeyEvent& key);
 
 private:
     struct TBoundControl {

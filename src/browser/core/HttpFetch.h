@@ -12,6 +12,8 @@
 // only, never from https down to http.
 
 #include <QByteArray>
+#include <QHash>
+#include <QStringList>
 #include <QString>
 
 class QIODevice;
@@ -43,6 +45,20 @@ int HttpGetToStream(QIODevice& stream, const QString& url, bool singleRead,
 // The same into a byte array (appended).
 int HttpGetToBytes(QByteArray& bytes, const QString& url, bool singleRead,
                    const THttpFetchLimits& limits = THttpFetchLimits());
+
+// What came of one address of HttpGetAllToBytes.
+struct THttpFetchResult {
+    int Status = 0;  // as HttpGetToBytes returns it
+    QByteArray Body; // the whole body, with status 200 only
+};
+
+// Several addresses fetched together, each distinct address once, in one
+// wait that ends when all have settled and at the latest after
+// limits.TimeLimitMs in all (what has not settled then gets status 0). Every
+// address given has its result; addresses that are not http or https get
+// status 0 without a byte going out.
+QHash<QString, THttpFetchResult> HttpGetAllToBytes(const QStringList& urls,
+                                                   const THttpFetchLimits& limits = THttpFetchLimits());
 
 // Ends every fetch that is waiting now; each returns 0.
 void AbortHttpFetches();

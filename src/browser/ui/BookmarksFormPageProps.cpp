@@ -9,6 +9,9 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPointer>
 
 void TBookmarksForm::ConnectPageProps() {
@@ -20,6 +23,19 @@ void TBookmarksForm::ConnectPageProps() {
         action->setData(tag);
         connect(action, &QAction::triggered, this, [this, t = tag] { TBItem539Click(t); });
     }
+    // "Show Page Details": the four in the "&Browser" menu and as a drop-down
+    // of the browser's toolbar, beside the page menu's own copies.
+    auto* details = new QMenu(QStringLiteral("Show Page Details"), this);
+    details->setObjectName(QStringLiteral("ShowPageDetailsMenu"));
+    details->addActions({Command(QStringLiteral("ShowPageSource1"), QStringLiteral("Show Page Source")),
+                         Command(QStringLiteral("ShowPageImageLinks1"), QStringLiteral("Show Page Image Links")),
+                         Command(QStringLiteral("ShowPageLinks1"), QStringLiteral("Show Page Links")),
+                         Command(QStringLiteral("DownloadLinkedFiles1"), QStringLiteral("Download Linked Files"))});
+    BrowserMenu->addSeparator();
+    BrowserMenu->addMenu(details);
+    BrowserToolbar->addAction(details->menuAction());
+    if (auto* button = qobject_cast<QToolButton*>(BrowserToolbar->widgetForAction(details->menuAction())))
+        button->setPopupMode(QToolButton::InstantPopup);
 }
 
 void TBookmarksForm::TBItem539Click(int tag) {

@@ -5,6 +5,7 @@
 #include "base/SettingsKeys.h"
 #include "app/ui/FormPlacement.h"
 #include "browser/ui/DialogButtons.h"
+#include "controls/MultiEdit.h"
 #include "platform/SettingsStore.h"
 
 #include <QAbstractTableModel>
@@ -145,16 +146,23 @@ TPageProps::TPageProps(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->setContentsMargins(6, 6, 6, 4);
 
     auto* header = new QGridLayout;
-    const auto box = [&](const QString& label, int row) {
+    const auto box = [&](const QString& label, int row, TMultiEditInputType type) {
         header->addWidget(new QLabel(label, this), row, 0);
-        auto* edit = new QLineEdit(this);
+        auto* edit = new TRzMultiEdit(this);
+        edit->SetInputType(type);
         edit->setReadOnly(true);
         header->addWidget(edit, row, 1);
         return edit;
     };
-    PageTitle = box(QStringLiteral("Page Title"), 0);
-    PageURL = box(QStringLiteral("Page URL"), 1);
-    Referrer = box(QStringLiteral("Referrer"), 2);
+    PageTitle = box(QStringLiteral("Page Title"), 0, meString);
+    auto* address = box(QStringLiteral("Page URL"), 1, meURL);
+    PageURL = address;
+    Referrer = box(QStringLiteral("Referrer"), 2, meString);
+    // The address box's button opens the page it shows.
+    connect(address, &TRzMultiEdit::ButtonClicked, this, [this] {
+        const QString url = PageURL->text().trimmed();
+        if (OpenURL && !url.isEmpty()) OpenURL(url);
+    });
     layout->addLayout(header);
 
     Tabs = new QTabWidget(this);
@@ -223,11 +231,12 @@ TPageProps::TPageProps(QWidget* parent) : QWidget(parent, Qt::Window) {
     downloadsLayout->addWidget(vstDownloads, 1);
     auto* credentials = new QHBoxLayout;
     credentials->addWidget(new QLabel(QStringLiteral("Username"), downloads));
-    UserNameEdit = new QLineEdit(downloads);
+    UserNameEdit = new TRzMultiEdit(downloads);
     credentials->addWidget(UserNameEdit);
     credentials->addWidget(new QLabel(QStringLiteral("Password"), downloads));
-    PasswordEdit = new QLineEdit(downloads);
-    PasswordEdit->setEchoMode(QLineEdit::Password);
+    auto* password = new TRzMultiEdit(downloads);
+    password->SetPasswordChar(u'*');
+    PasswordEdit = password;
     credentials->addWidget(PasswordEdit);
     downloadsLayout->addLayout(credentials);
     Tabs->addTab(downloads, QStringLiteral("Downloads"));

@@ -99,8 +99,8 @@ TQuickLinksForm::TQuickLinksForm(QWidget* owner) : TWinMagnetForm(owner) {
         a->setToolTip(hint);
         return a;
     };
-    MoveUpAction = action(QString(), QStringLiteral("Move Up"), QStringLiteral("go-previous.svg"));
-    MoveDownAction = action(QString(), QStringLiteral("Move Down"), QStringLiteral("go-next.svg"));
+    MoveUpAction = action(QString(), QStringLiteral("Move Up"), QStringLiteral("go-up.svg"));
+    MoveDownAction = action(QString(), QStringLiteral("Move Down"), QStringLiteral("go-down.svg"));
     bar->addSeparator();
     NewAction = action(QStringLiteral("&New"), QStringLiteral("Add a new item"));
     EditAction = action(QStringLiteral("&Edit"), QStringLiteral("Edit selected"));

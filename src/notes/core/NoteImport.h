@@ -14,3 +14,7 @@ QStringList PictureLocationsOfHtml(const QString& html);
 
 // Whether a location is one the notes fetch pictures from: http or https.
 bool IsWebPictureLocation(const QString& location);
+
+// The pictures one imported document names by address are fetched together,
+// each address once, in one wait that takes at most this long in all.
+constexpr int NotePicturesTimeLimitMs = 15000;

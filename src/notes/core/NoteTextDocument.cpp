@@ -1,6 +1,7 @@
 #include "notes/core/NoteTextDocument.h"
 
 #include "notes/core/RVFurtherItems.h"
+#include "notes/core/RVTable.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <algorithm>
 
 namespace {
@@ -156,20 +158,38 @@ QTextBlockFormat TNoteTextDocument::BlockFormat(int paraNo, int markerKey) const
     return format;
 }
 
-std::vector<TNoteTextDocument::TItemPlace> TNoteTextDocument::PlacesOf(const TCustomRVData& model) const {
-    std::vector<TItemPlace> places;
-    places.reserve(size_t(model.ItemCount()));
+// The characters a document takes where it is shown. A table shown inline
+// (NoteTextTables.cpp) follows the character that begins its frame, which
+// ends the block before it: the previous paragraph's, or an empty block
+// that Qt keeps before a table at the start of its frame or right after
+// another table. The table's last cell ends with the character that ends
+// its frame, and an empty block follows it.
+int TNoteTextDocument::ShownLengthOf(const TCustomRVData& model, std::vector<TItemPlace>* places) const {
+    if (places) {
+        places->clear();
+        places->reserve(size_t(model.ItemCount()));
+    }
     int position = 0;
     bool previousFullLine = false;
+    bool previousTable = false;
     for (int i = 0; i < model.ItemCount(); ++i) {
         const TCustomRVItemInfo& item = model.Item(i);
-        if (i > 0 && (item.IsParaStart() || item.IsFullLine() || previousFullLine)) ++position;
+        const bool table = ShowsInline(item);
+        if (i > 0 ? (item.IsParaStart() || item.IsFullLine() || previousFullLine) : table) ++position;
+        if (table && previousTable) ++position;
         if (item.IsBR() && !item.IsFullLine()) ++position;
-        const int length = ShownLength(item);
-        places.push_back({position, length});
+        const int length = table ? TableShownLength(item) : ShownLength(item);
+        if (places) places->push_back({position, length});
         position += length;
         previousFullLine = item.IsFullLine();
+        previousTable = table;
     }
+    return position + (previousTable ? 1 : 0);
+}
+
+std::vector<TNoteTextDocument::TItemPlace> TNoteTextDocument::PlacesOf(const TCustomRVData& model) const {
+    std::vector<TItemPlace> places;
+    ShownLengthOf(model, &places);
     return places;
 }
 
@@ -184,32 +204,56 @@ void TNoteTextDocument::Load(const TCustomRVData& model) {
     QTextCursor cursor(Doc);
     // One edit: the layout hears of the new document once, not item by item.
     cursor.beginEditBlock();
-    QHash<QPair<int, int>, QTextList*> lists;
+    TSharedFormats formats;
+    InsertItems(cursor, Current, formats);
+    cursor.endEditBlock();
+    Places = PlacesOf(Current);
+    Doc->setUndoRedoEnabled(true);
+    Doc->setModified(false);
+}
+
+const QTextCharFormat& TNoteTextDocument::SharedFormat(TSharedFormats& formats, int styleNo,
+                                                       const QByteArray& tag) const {
     // One format per style and tag: text items share them unless an item
-    // needs its own key (below), so the document holds a few formats rather
-    // than one per item.
-    QHash<QPair<int, QByteArray>, QTextCharFormat> formats;
-    const auto sharedFormat = [&](int styleNo, const QByteArray& tag) -> const QTextCharFormat& {
-        auto it = formats.find({styleNo, tag});
-        if (it == formats.end()) it = formats.insert({styleNo, tag}, TextFormat(styleNo, tag));
-        return *it;
-    };
+    // needs its own key, so the document holds a few formats rather than one
+    // per item.
+    auto it = formats.find({styleNo, tag});
+    if (it == formats.end()) it = formats.insert({styleNo, tag}, TextFormat(styleNo, tag));
+    return *it;
+}
+
+// The character format of a block that starts a table cell is the cell's own
+// format (its spans among it): a block's text format is merged into it, never
+// set over it.
+void TNoteTextDocument::InsertItems(QTextCursor& cursor, const TCustomRVData& model, TSharedFormats& formats) {
+    QHash<QPair<int, int>, QTextList*> lists;
     bool previousFullLine = false;
-    for (int i = 0; i < Current.ItemCount(); ++i) {
-        const TCustomRVItemInfo& item = Current.Item(i);
-        const int key = NeedsKey(i) ? AddKey(std::shared_ptr<TCustomRVItemInfo>(item.Clone())) : 0;
+    // The cursor stands in the empty block that follows a table, which the
+    // next paragraph takes.
+    bool blockReady = false;
+    for (int i = 0; i < model.ItemCount(); ++i) {
+        const TCustomRVItemInfo& item = model.Item(i);
+        const int key = NeedsKey(model, i) ? AddKey(std::shared_ptr<TCustomRVItemInfo>(item.Clone())) : 0;
         const bool newBlock = i > 0 && (item.IsParaStart() || item.IsFullLine() || previousFullLine);
         previousFullLine = item.IsFullLine();
-        QTextCharFormat textFormat = item.IsText() ? sharedFormat(item.StyleNo, item.Tag) : sharedFormat(0, {});
+        if (ShowsInline(item)) {
+            if (i == 0) MarkFiller(cursor, SharedFormat(formats, 0, {}));
+            InsertTable(cursor, item, key, formats);
+            MarkFiller(cursor, SharedFormat(formats, 0, {}));
+            blockReady = true;
+            continue;
+        }
+        QTextCharFormat textFormat =
+            item.IsText() ? SharedFormat(formats, item.StyleNo, item.Tag) : SharedFormat(formats, 0, {});
         if (key && item.IsText()) textFormat.setProperty(nfpItemKey, key);
         if (i == 0 || newBlock) {
             const bool marker = IsMarker(item);
             const QTextBlockFormat blockFormat = BlockFormat(item.ParaNo, marker ? key : 0);
-            if (newBlock)
+            if (newBlock && !blockReady)
                 cursor.insertBlock(blockFormat, textFormat);
             else {
                 cursor.setBlockFormat(blockFormat);
-                cursor.setBlockCharFormat(textFormat);
+                cursor.mergeBlockCharFormat(textFormat);
             }
             if (marker) {
                 const auto& m = static_cast<const TRVMarkerItemInfo&>(item);
@@ -229,34 +273,31 @@ void TNoteTextDocument::Load(const TCustomRVData& model) {
                 }
             }
         }
+        blockReady = false;
         if (item.IsBR() && !item.IsFullLine()) cursor.insertText(QString(QChar::LineSeparator), textFormat);
         if (item.IsText()) {
             const QString text = static_cast<const TRVTextItemInfo&>(item).Text();
             if (!text.isEmpty())
                 cursor.insertText(text, textFormat);
             else if (cursor.positionInBlock() == 0)
-                cursor.setBlockCharFormat(textFormat);
+                cursor.mergeBlockCharFormat(textFormat);
         } else if (!IsMarker(item)) {
             cursor.insertText(QString(QChar::ObjectReplacementCharacter), ObjectFormat(key));
         }
     }
-    cursor.endEditBlock();
-    Places = PlacesOf(Current);
-    Doc->setUndoRedoEnabled(true);
-    Doc->setModified(false);
 }
 
-bool TNoteTextDocument::NeedsKey(int itemNo) const {
-    const TCustomRVItemInfo& item = Current.Item(itemNo);
+bool TNoteTextDocument::NeedsKey(const TCustomRVData& model, int itemNo) const {
+    const TCustomRVItemInfo& item = model.Item(itemNo);
     if (!item.IsText()) return true;
     // A text item is read back from its characters, style and tag alone
     // unless it carries more than that: a checkpoint or a page break, a text
     // form its style does not give, or a neighbour it would run into.
     if (item.Checkpoint || item.PageBreakBefore()) return true;
     const auto& text = static_cast<const TRVTextItemInfo&>(item);
-    if (text.IsUnicode() != Current.TextStyleOf(item).Unicode) return true;
+    if (text.IsUnicode() != Current.Styles.TextStyles.value(item.StyleNo).Unicode) return true;
     if (itemNo > 0 && item.SameAsPrev()) {
-        const TCustomRVItemInfo& previous = Current.Item(itemNo - 1);
+        const TCustomRVItemInfo& previous = model.Item(itemNo - 1);
         if (previous.IsText() && previous.StyleNo == item.StyleNo && previous.Tag == item.Tag) return true;
     }
     return false;
@@ -266,43 +307,26 @@ bool TNoteTextDocument::IsModified() const {
     return Doc->isModified();
 }
 
-const TCustomRVData& TNoteTextDocument::Commit() {
-    if (!Doc->isModified()) return Current;
-    TCustomRVData out;
-    out.Styles = Current.Styles;
-    out.EndCheckpoint = Current.EndCheckpoint;
-    out.Records = Current.Records;
-    out.RVFOptions = Current.RVFOptions;
-    QSet<int> used; // keys whose checkpoint went out already
-    const auto cloneOf = [&](int key) -> std::unique_ptr<TCustomRVItemInfo> {
-        const auto it = Items.constFind(key);
-        if (it == Items.cend()) return nullptr;
-        auto item = (*it)->Clone();
-        if (used.contains(key)) {
-            item->Checkpoint.reset();
-            if (IsMarker(*item)) static_cast<TRVMarkerItemInfo&>(*item).Reset = false;
-        }
-        used.insert(key);
-        return item;
+// Reads the shown document back into items: the root frame into the note's
+// document, and each cell of a table into that cell's document.
+class TNoteTextCommitter {
+public:
+    explicit TNoteTextCommitter(TNoteTextDocument& owner) : Owner(owner), AllFormats(owner.Doc->allFormats()) {
+        FormatInfos.resize(size_t(AllFormats.size()));
+    }
+
+    // What one document being read back holds: the items made so far and
+    // the items it was shown from, whose unchanged text is taken as it is.
+    struct TTarget {
+        TCustomRVData& Out;
+        std::vector<std::unique_ptr<TCustomRVItemInfo>> Originals;
+        int NextOriginal = 0;
+        bool LastFullLine = false;
     };
-    const int paraCount = int(out.Styles.ParaStyles.size());
-    const int textCount = int(out.Styles.TextStyles.size());
-    bool lastFullLine = false;
-    const auto addItem = [&](std::unique_ptr<TCustomRVItemInfo> item, int paraNo, bool blockStart, bool br) {
-        item->ParaNo = paraNo;
-        const bool pageBreak = item->PageBreakBefore();
-        if (blockStart || item->IsFullLine() || lastFullLine || out.ItemCount() == 0) {
-            item->ItemOptions &= rvioUnicode;
-            if (pageBreak && blockStart) item->SetPageBreakBefore(true);
-        } else if (br) {
-            item->ItemOptions &= rvioUnicode;
-            item->SetBR(true);
-        } else {
-            item->SetSameAsPrev(true);
-        }
-        lastFullLine = item->IsFullLine();
-        out.AddItem(std::move(item));
-    };
+
+    void ReadFrame(QTextFrame::iterator it, TTarget& target);
+
+private:
     // What the formats of the shown text say, read once per format rather
     // than once per piece of text.
     struct TFormatInfo {
@@ -312,31 +336,72 @@ const TCustomRVData& TNoteTextDocument::Commit() {
         int StyleNo = 0;
         QByteArray Tag;
     };
-    const QList<QTextFormat> allFormats = Doc->allFormats();
-    std::vector<TFormatInfo> formatInfos(size_t(allFormats.size()));
-    const TFormatInfo noFormat{true, false, 0, 0, {}};
-    const auto infoOf = [&](int index) -> const TFormatInfo& {
-        if (index < 0 || index >= int(formatInfos.size())) return noFormat;
-        TFormatInfo& info = formatInfos[size_t(index)];
-        if (!info.Known) {
-            const QTextFormat& format = allFormats[index];
-            info.Known = true;
-            info.Object = format.objectType() == NoteObjectType;
-            info.Key = format.intProperty(nfpItemKey);
-            info.StyleNo = format.hasProperty(nfpStyleNo) ? format.intProperty(nfpStyleNo) : 0;
-            if (info.StyleNo < 0 || info.StyleNo >= textCount) info.StyleNo = 0;
-            info.Tag = format.property(nfpTag).toByteArray();
-        }
-        return info;
-    };
-    // Text that reads exactly as an item of the model it was shown from
-    // takes that item's stored text as it is, rather than encoding it again.
-    // The items are looked for a few ahead of the last one taken, so edits
-    // only cost the encoding of what they touched.
-    // The shown model's items are taken over rather than copied: the new
-    // model replaces it.
-    std::vector<std::unique_ptr<TCustomRVItemInfo>> originals = Current.TakeAllItems();
-    int nextOriginal = 0;
+    const TFormatInfo& InfoOf(int index, const TTarget& target);
+    std::unique_ptr<TCustomRVItemInfo> CloneOf(int key);
+    void AddItem(TTarget& target, std::unique_ptr<TCustomRVItemInfo> item, int paraNo, bool blockStart, bool br);
+    std::unique_ptr<TCustomRVItemInfo> UnchangedOriginal(TTarget& target, int styleNo, const QByteArray& tag,
+                                                         const QString& text);
+    std::unique_ptr<TCustomRVItemInfo> TextItem(TTarget& target, const TFormatInfo& format, const QString& text);
+    void ReadBlock(const QTextBlock& block, TTarget& target);
+    void ReadTable(QTextTable* shown, TTarget& target);
+
+    TNoteTextDocument& Owner;
+    const QList<QTextFormat> AllFormats;
+    std::vector<TFormatInfo> FormatInfos;
+    QSet<int> Used; // keys whose checkpoint went out already
+};
+
+const TNoteTextCommitter::TFormatInfo& TNoteTextCommitter::InfoOf(int index, const TTarget& target) {
+    static const TFormatInfo noFormat{true, false, 0, 0, {}};
+    if (index < 0 || index >= int(FormatInfos.size())) return noFormat;
+    TFormatInfo& info = FormatInfos[size_t(index)];
+    if (!info.Known) {
+        const QTextFormat& format = AllFormats[index];
+        info.Known = true;
+        info.Object = format.objectType() == NoteObjectType;
+        info.Key = format.intProperty(nfpItemKey);
+        info.StyleNo = format.hasProperty(nfpStyleNo) ? format.intProperty(nfpStyleNo) : 0;
+        if (info.StyleNo < 0 || info.StyleNo >= target.Out.Styles.TextStyles.size()) info.StyleNo = 0;
+        info.Tag = format.property(nfpTag).toByteArray();
+    }
+    return info;
+}
+
+std::unique_ptr<TCustomRVItemInfo> TNoteTextCommitter::CloneOf(int key) {
+    const auto it = Owner.Items.constFind(key);
+    if (it == Owner.Items.cend()) return nullptr;
+    auto item = (*it)->Clone();
+    if (Used.contains(key)) {
+        item->Checkpoint.reset();
+        if (IsMarker(*item)) static_cast<TRVMarkerItemInfo&>(*item).Reset = false;
+    }
+    Used.insert(key);
+    return item;
+}
+
+void TNoteTextCommitter::AddItem(TTarget& target, std::unique_ptr<TCustomRVItemInfo> item, int paraNo,
+                                 bool blockStart, bool br) {
+    item->ParaNo = paraNo;
+    const bool pageBreak = item->PageBreakBefore();
+    if (blockStart || item->IsFullLine() || target.LastFullLine || target.Out.ItemCount() == 0) {
+        item->ItemOptions &= rvioUnicode;
+        if (pageBreak && blockStart) item->SetPageBreakBefore(true);
+    } else if (br) {
+        item->ItemOptions &= rvioUnicode;
+        item->SetBR(true);
+    } else {
+        item->SetSameAsPrev(true);
+    }
+    target.LastFullLine = item->IsFullLine();
+    target.Out.AddItem(std::move(item));
+}
+
+// Text that reads exactly as an item of the model it was shown from takes
+// that item's stored text as it is, rather than encoding it again. The items
+// are looked for a few ahead of the last one taken, so edits only cost the
+// encoding of what they touched.
+std::unique_ptr<TCustomRVItemInfo> TNoteTextCommitter::UnchangedOriginal(TTarget& target, int styleNo,
+                                                                         const QByteArray& tag, const QString& text) {
     const auto sameText = [](const TRVTextItemInfo& item, const QString& text) {
         const QByteArray& bytes = item.ItemText;
         if (item.IsUnicode())
@@ -344,107 +409,184 @@ const TCustomRVData& TNoteTextDocument::Commit() {
                    QStringView(reinterpret_cast<const char16_t*>(bytes.constData()), text.size()) == text;
         if (bytes.size() != text.size() || QStringView(text) != QLatin1StringView(bytes)) return false;
         // Bytes 0x80 to 0x9F are other characters in the code page than in Latin-1.
-        return std::none_of(bytes.cbegin(), bytes.cend(), [](char c) { return quint8(c) >= 0x80 && quint8(c) < 0xA0; });
+        return std::none_of(bytes.cbegin(), bytes.cend(),
+                            [](char c) { return quint8(c) >= 0x80 && quint8(c) < 0xA0; });
     };
-    const auto unchangedOriginal = [&](int styleNo, const QByteArray& tag,
-                                       const QString& text) -> std::unique_ptr<TCustomRVItemInfo> {
-        const int last = qMin(int(originals.size()), nextOriginal + 8);
-        for (int m = nextOriginal; m < last; ++m) {
-            if (!originals[size_t(m)]) continue;
-            TCustomRVItemInfo& candidate = *originals[size_t(m)];
-            if (!candidate.IsText() || candidate.StyleNo != styleNo || candidate.Tag != tag ||
-                candidate.Checkpoint || candidate.PageBreakBefore())
-                continue;
-            const auto& t = static_cast<const TRVTextItemInfo&>(candidate);
-            if (t.IsUnicode() != out.Styles.TextStyles[styleNo].Unicode || !sameText(t, text)) continue;
-            nextOriginal = m + 1;
-            return std::move(originals[size_t(m)]);
-        }
-        return nullptr;
-    };
-    const auto textItem = [&](const TFormatInfo& format, const QString& text) {
-        const int styleNo = format.StyleNo;
-        std::unique_ptr<TCustomRVItemInfo> item;
-        const TCustomRVItemInfo* original = ItemOfKey(format.Key);
-        const bool keyed = original && original->IsText();
-        if (keyed) {
-            item = cloneOf(format.Key);
-        } else if (auto same = unchangedOriginal(styleNo, format.Tag, text)) {
-            return same;
-        } else {
-            item = std::make_unique<TRVTextItemInfo>(styleNo);
-        }
-        auto& t = static_cast<TRVTextItemInfo&>(*item);
-        t.Tag = format.Tag;
-        if (!keyed || t.StyleNo != styleNo || t.Text() != text) {
-            t.StyleNo = styleNo;
-            if (out.Styles.TextStyles[styleNo].Unicode || !t.SetText(text, false)) {
-                t.StyleNo = out.UnicodeStyleFor(styleNo);
-                t.SetText(text, true);
-            }
-        }
-        return item;
-    };
+    auto& originals = target.Originals;
+    const int last = qMin(int(originals.size()), target.NextOriginal + 8);
+    for (int m = target.NextOriginal; m < last; ++m) {
+        if (!originals[size_t(m)]) continue;
+        TCustomRVItemInfo& candidate = *originals[size_t(m)];
+        if (!candidate.IsText() || candidate.StyleNo != styleNo || candidate.Tag != tag || candidate.Checkpoint ||
+            candidate.PageBreakBefore())
+            continue;
+        const auto& t = static_cast<const TRVTextItemInfo&>(candidate);
+        if (t.IsUnicode() != target.Out.Styles.TextStyles[styleNo].Unicode || !sameText(t, text)) continue;
+        target.NextOriginal = m + 1;
+        return std::move(originals[size_t(m)]);
+    }
+    return nullptr;
+}
 
-    for (QTextBlock block = Doc->begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat blockFormat = block.blockFormat();
-        int paraNo = blockFormat.intProperty(nfpParaNo);
-        if (paraNo < 0 || paraNo >= paraCount) paraNo = 0;
-        bool blockStart = true;
-        bool br = false;
-        bool lineEmpty = true;
-        if (QTextList* list = block.textList()) {
-            const QTextListFormat listFormat = list->format();
-            if (listFormat.hasProperty(nfpListNo)) {
-                std::unique_ptr<TCustomRVItemInfo> marker;
-                const TCustomRVItemInfo* original = ItemOfKey(blockFormat.intProperty(nfpMarkerKey));
-                if (original && IsMarker(*original)) marker = cloneOf(blockFormat.intProperty(nfpMarkerKey));
-                if (!marker) marker = std::make_unique<TRVMarkerItemInfo>();
-                auto& m = static_cast<TRVMarkerItemInfo&>(*marker);
-                m.ListNo = listFormat.intProperty(nfpListNo);
-                const int level = listFormat.intProperty(nfpListLevel);
-                if (qBound(0, m.Level, MaxListLevel) != qBound(0, level, MaxListLevel)) m.Level = level;
-                addItem(std::move(marker), paraNo, true, false);
-                blockStart = false;
-            }
+std::unique_ptr<TCustomRVItemInfo> TNoteTextCommitter::TextItem(TTarget& target, const TFormatInfo& format,
+                                                                const QString& text) {
+    const int styleNo = format.StyleNo;
+    std::unique_ptr<TCustomRVItemInfo> item;
+    const TCustomRVItemInfo* original = Owner.ItemOfKey(format.Key);
+    const bool keyed = original && original->IsText();
+    if (keyed) {
+        item = CloneOf(format.Key);
+    } else if (auto same = UnchangedOriginal(target, styleNo, format.Tag, text)) {
+        return same;
+    } else {
+        item = std::make_unique<TRVTextItemInfo>(styleNo);
+    }
+    auto& t = static_cast<TRVTextItemInfo&>(*item);
+    t.Tag = format.Tag;
+    if (!keyed || t.StyleNo != styleNo || t.Text() != text) {
+        t.StyleNo = styleNo;
+        if (target.Out.Styles.TextStyles[styleNo].Unicode || !t.SetText(text, false)) {
+            t.StyleNo = target.Out.UnicodeStyleFor(styleNo);
+            t.SetText(text, true);
         }
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const TFormatInfo& format = infoOf(fragment.charFormatIndex());
-            const QString text = fragment.text();
-            if (format.Object) {
-                for (int n = 0; n < text.size(); ++n) {
-                    if (text[n] == QChar::LineSeparator) {
-                        br = true;
-                        continue;
-                    }
-                    auto item = cloneOf(format.Key);
-                    if (!item) continue;
-                    addItem(std::move(item), paraNo, blockStart, br);
-                    blockStart = br = lineEmpty = false;
-                }
-                continue;
-            }
-            const QStringList lines =
-                text.contains(QChar::LineSeparator) ? text.split(QChar::LineSeparator) : QStringList{text};
-            for (qsizetype k = 0; k < lines.size(); ++k) {
-                if (k > 0) {
-                    // A line that holds nothing keeps an empty item.
-                    if (lineEmpty) {
-                        addItem(textItem(format, QString()), paraNo, blockStart, br);
-                        blockStart = false;
-                    }
+    }
+    return item;
+}
+
+void TNoteTextCommitter::ReadFrame(QTextFrame::iterator it, TTarget& target) {
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            if (auto* table = qobject_cast<QTextTable*>(frame))
+                ReadTable(table, target);
+            else
+                ReadFrame(frame->begin(), target);
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        // The empty blocks that Qt keeps around a table are not paragraphs
+        // of the note, unless something was typed into them.
+        if (block.length() <= 1 && block.blockFormat().boolProperty(nfpFiller)) continue;
+        ReadBlock(block, target);
+    }
+}
+
+void TNoteTextCommitter::ReadBlock(const QTextBlock& block, TTarget& target) {
+    const QTextBlockFormat blockFormat = block.blockFormat();
+    int paraNo = blockFormat.intProperty(nfpParaNo);
+    if (paraNo < 0 || paraNo >= target.Out.Styles.ParaStyles.size()) paraNo = 0;
+    bool blockStart = true;
+    bool br = false;
+    bool lineEmpty = true;
+    if (QTextList* list = block.textList()) {
+        const QTextListFormat listFormat = list->format();
+        if (listFormat.hasProperty(nfpListNo)) {
+            std::unique_ptr<TCustomRVItemInfo> marker;
+            const TCustomRVItemInfo* original = Owner.ItemOfKey(blockFormat.intProperty(nfpMarkerKey));
+            if (original && IsMarker(*original)) marker = CloneOf(blockFormat.intProperty(nfpMarkerKey));
+            if (!marker) marker = std::make_unique<TRVMarkerItemInfo>();
+            auto& m = static_cast<TRVMarkerItemInfo&>(*marker);
+            m.ListNo = listFormat.intProperty(nfpListNo);
+            const int level = listFormat.intProperty(nfpListLevel);
+            if (qBound(0, m.Level, TNoteTextDocument::MaxListLevel) !=
+                qBound(0, level, TNoteTextDocument::MaxListLevel))
+                m.Level = level;
+            AddItem(target, std::move(marker), paraNo, true, false);
+            blockStart = false;
+        }
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const TFormatInfo& format = InfoOf(fragment.charFormatIndex(), target);
+        const QString text = fragment.text();
+        if (format.Object) {
+            for (int n = 0; n < text.size(); ++n) {
+                if (text[n] == QChar::LineSeparator) {
                     br = true;
-                    lineEmpty = true;
+                    continue;
                 }
-                if (lines[k].isEmpty()) continue;
-                addItem(textItem(format, lines[k]), paraNo, blockStart, br);
+                auto item = CloneOf(format.Key);
+                if (!item) continue;
+                AddItem(target, std::move(item), paraNo, blockStart, br);
                 blockStart = br = lineEmpty = false;
             }
+            continue;
         }
-        if (blockStart || (br && lineEmpty))
-            addItem(textItem(infoOf(block.charFormatIndex()), QString()), paraNo, blockStart, br);
+        const QStringList lines =
+            text.contains(QChar::LineSeparator) ? text.split(QChar::LineSeparator) : QStringList{text};
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            if (k > 0) {
+                // A line that holds nothing keeps an empty item.
+                if (lineEmpty) {
+                    AddItem(target, TextItem(target, format, QString()), paraNo, blockStart, br);
+                    blockStart = false;
+                }
+                br = true;
+                lineEmpty = true;
+            }
+            if (lines[k].isEmpty()) continue;
+            AddItem(target, TextItem(target, format, lines[k]), paraNo, blockStart, br);
+            blockStart = br = lineEmpty = false;
+        }
     }
+    if (blockStart || (br && lineEmpty))
+        AddItem(target, TextItem(target, InfoOf(block.charFormatIndex(), target), QString()), paraNo, blockStart,
+                br);
+}
+
+// A table goes back as it was shown from, with each cell's document read
+// back from the cell; a cell whose items came back as they were keeps its
+// stored bytes, and a table none of whose cells changed keeps its body.
+void TNoteTextCommitter::ReadTable(QTextTable* shown, TTarget& target) {
+    const int key = shown->format().intProperty(nfpItemKey);
+    const TCustomRVItemInfo* original = Owner.ItemOfKey(key);
+    if (!original || original->StyleNo != rvsTable) {
+        // Not a table of the note: what it shows is kept as paragraphs.
+        for (int row = 0; row < shown->rows(); ++row)
+            for (int col = 0; col < shown->columns(); ++col) {
+                const QTextTableCell cell = shown->cellAt(row, col);
+                if (cell.row() == row && cell.column() == col) ReadFrame(cell.begin(), target);
+            }
+        return;
+    }
+    auto item = CloneOf(key);
+    auto& tableItem = static_cast<TRVTableItemInfo&>(*item);
+    std::shared_ptr<TRVTable> edited;
+    const TRVTable& table = *tableItem.Table;
+    for (size_t c = 0; c < table.Cells.size(); ++c) {
+        const TRVTableCell& cell = table.Cells[c];
+        const QTextTableCell shownCell = shown->cellAt(cell.Row, cell.Col);
+        if (!shownCell.isValid() || shownCell.row() != cell.Row || shownCell.column() != cell.Col) continue;
+        TCustomRVData document;
+        document.Styles = target.Out.Styles;
+        document.RVFOptions = target.Out.RVFOptions;
+        TTarget cellTarget{document, {}, 0, false};
+        for (int i = 0; i < cell.Document->ItemCount(); ++i)
+            cellTarget.Originals.push_back(cell.Document->Item(i).Clone());
+        ReadFrame(shownCell.begin(), cellTarget);
+        // Styles the cell's new text needed belong to the note's tables.
+        target.Out.Styles = document.Styles;
+        if (SameRVTableCellItems(document, *cell.Document)) continue;
+        if (!edited) edited = std::make_shared<TRVTable>(table);
+        TRVTableCell& changed = edited->Cells[c];
+        changed.Document = std::make_shared<TCustomRVData>(std::move(document));
+        changed.Edited = true;
+    }
+    if (edited) tableItem.SetTable(edited, target.Out.RVFOptions);
+    AddItem(target, std::move(item), original->ParaNo, true, false);
+}
+
+const TCustomRVData& TNoteTextDocument::Commit() {
+    if (!Doc->isModified()) return Current;
+    TCustomRVData out;
+    out.Styles = Current.Styles;
+    out.EndCheckpoint = Current.EndCheckpoint;
+    out.Records = Current.Records;
+    out.RVFOptions = Current.RVFOptions;
+    TNoteTextCommitter committer(*this);
+    // The shown model's items are taken over rather than copied: the new
+    // model replaces it.
+    TNoteTextCommitter::TTarget target{out, Current.TakeAllItems(), 0, false};
+    committer.ReadFrame(Doc->rootFrame()->begin(), target);
     Current = std::move(out);
     Places = PlacesOf(Current);
     return Current;

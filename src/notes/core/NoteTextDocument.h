@@ -28,10 +28,13 @@ enum TNoteFormatProperty {
     nfpMarkerKey,                               // the list marker item of the paragraph (blocks)
     nfpListNo,                                  // list style number (lists)
     nfpListLevel,                               // list level (lists)
+    nfpFiller,                                  // an empty block Qt keeps around a table (blocks)
 };
 // The object that stands for a non-text item (picture, divider line, or a
 // placeholder for what the editor cannot show).
 constexpr int NoteObjectType = QTextFormat::UserObject + 1;
+
+class TNoteTextCommitter;
 
 class TNoteTextDocument : public QObject, public QTextObjectInterface {
     Q_OBJECT
@@ -80,6 +83,10 @@ public:
     // text item's style again where it differs, in one undo step. The
     // model's text must be the shown text.
     void ApplyTextStyles(const TCustomRVData& model);
+    // Styles added while the shown text was restyled in place (automatic
+    // links of some paragraphs): the model knows them from now on. Styles
+    // are only added, so every number in use keeps its meaning.
+    void AdoptStyles(const TRVStyleSheet& styles) { Current.Styles = styles; }
 
     // QTextObjectInterface
     QSizeF intrinsicSize(QTextDocument* doc, int posInDocument, const QTextFormat& format) override;
@@ -89,20 +96,35 @@ public:
     QTextDocument* Document() const { return Doc; }
 
 private:
+    friend class TNoteTextCommitter;
     struct TItemPlace {
         int Position = 0;
         int Length = 0; // shown characters
     };
+    using TSharedFormats = QHash<QPair<int, QByteArray>, QTextCharFormat>;
     int AddKey(std::shared_ptr<TCustomRVItemInfo> item);
-    // Whether the shown item must carry a key to its record to be read back
-    // as it was.
-    bool NeedsKey(int itemNo) const;
+    // Whether the shown item of the model must carry a key to its record to
+    // be read back as it was.
+    bool NeedsKey(const TCustomRVData& model, int itemNo) const;
+    const QTextCharFormat& SharedFormat(TSharedFormats& formats, int styleNo, const QByteArray& tag) const;
+    // Shows the model's items at the cursor (the note, or a table cell).
+    void InsertItems(QTextCursor& cursor, const TCustomRVData& model, TSharedFormats& formats);
+    // ---- tables (NoteTextTables.cpp)
+    // Whether the item is a table shown as a table whose cells can be
+    // edited; any other table is shown as one object.
+    bool ShowsInline(const TCustomRVItemInfo& item) const;
+    int TableShownLength(const TCustomRVItemInfo& item) const;
+    void InsertTable(QTextCursor& cursor, const TCustomRVItemInfo& item, int key, TSharedFormats& formats);
+    void MarkFiller(QTextCursor& cursor, const QTextCharFormat& charFormat) const;
     QTextBlockFormat BlockFormat(int paraNo, int markerKey) const;
     QTextCharFormat ObjectFormat(int key) const;
     QImage PictureOf(int key, const TCustomRVItemInfo& item);
     double AvailableWidth() const;
     // Places of every item of model as it is shown.
     std::vector<TItemPlace> PlacesOf(const TCustomRVData& model) const;
+    // The characters the model takes where it is shown; places (when given)
+    // receives where each item is.
+    int ShownLengthOf(const TCustomRVData& model, std::vector<TItemPlace>* places) const;
 
     QTextDocument* Doc;
     TCustomRVData Current;

@@ -200,7 +200,7 @@ void CutText(TRVTextItemInfo& item, int from, int to) {
 
 } // namespace
 
-QByteArray TCustomRVData::WriteRVF(TRVFSaveKind kind) const {
+QByteArray TCustomRVData::WriteRVF(TRVFSaveKind kind, bool embedded) const {
     if (kind == rvfskSelection) {
         if (!Selection || Items.empty()) return {};
         TRVSelection s = *Selection;
@@ -240,6 +240,7 @@ QByteArray TCustomRVData::WriteRVF(TRVFSaveKind kind) const {
     const bool binary = RVFOptions.SaveBinary;
     QByteArray out;
     RVFWriteVersionLine(out);
+    if (embedded) return WriteRVFItems(out);
     // The records a document was read with go back where a writer puts them:
     // the background after the version, the document properties and the
     // layout after the style tables.
@@ -249,7 +250,11 @@ QByteArray TCustomRVData::WriteRVF(TRVFSaveKind kind) const {
     RVFWriteStyleCollection(out, rvftkListStyles, EncodeRVFStyleCollection(Styles.ListStyles), RVFOptions);
     if (Records.Properties) RVFWriteDocProperties(out, *Records.Properties);
     if (Records.Layout) RVFWriteLayoutRecord(out, *Records.Layout, binary);
+    return WriteRVFItems(out);
+}
 
+QByteArray& TCustomRVData::WriteRVFItems(QByteArray& out) const {
+    const bool binary = RVFOptions.SaveBinary;
     TTextGroup group;
     for (const auto& itemPtr : Items) {
         const TCustomRVItemInfo& item = *itemPtr;
@@ -284,6 +289,10 @@ bool TCustomRVData::SaveRVFToStream(QIODevice& stream, bool selectionOnly) const
 
 QByteArray TCustomRVData::SaveRVFToBytes() const {
     return WriteRVF(rvfskWhole);
+}
+
+QByteArray TCustomRVData::SaveEmbeddedRVF() const {
+    return WriteRVF(rvfskWhole, true);
 }
 
 bool TCustomRVData::LoadRVFFromBytes(const QByteArray& bytes, TRVFReadReport* report) {

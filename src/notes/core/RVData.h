@@ -120,6 +120,10 @@ public:
     bool SaveRVFToStream(QIODevice& stream, bool selectionOnly) const;
     bool SaveRVFToStreamEx(QIODevice& stream, TRVFSaveKind kind) const;
     QByteArray SaveRVFToBytes() const;
+    // The document written inside another one (a table cell): the version
+    // line and the items, without style tables or document records; its
+    // style numbers are those of the document that holds it.
+    QByteArray SaveEmbeddedRVF() const;
     TRVFSaveKind RVFSaveKind(bool selectionOnly) const { return selectionOnly ? rvfskSelection : rvfskWhole; }
 
     TRVStyleSheet Styles;
@@ -130,6 +134,7 @@ public:
 
 private:
     friend class TRVFReader;
-    QByteArray WriteRVF(TRVFSaveKind kind) const;
+    QByteArray WriteRVF(TRVFSaveKind kind, bool embedded = false) const;
+    QByteArray& WriteRVFItems(QByteArray& out) const;
     std::vector<std::unique_ptr<TCustomRVItemInfo>> Items;
 };

@@ -366,6 +366,7 @@ bool TRVFReader::ReadDataLine(const QByteArray& line) {
         context.LineCount = Header.LineCount;
         context.ReadMode = Header.ReadMode;
         context.Syntax = &Syntax;
+        context.Document = &Doc;
         const bool ok = RecordItem->ReadRVFLine(line, context);
         for (const QString& loss : context.Losses)
             Lose(loss);

@@ -65,16 +65,25 @@ public:
     bool ReadBinary(QByteArray& bytes);
     bool Expect(TRVFValueType type, const char* what);
 
+    // A length byte and that many characters (the names of a component's
+    // class and of the component itself, which may be empty).
+    bool ReadShortString(QByteArray& text);
+    // Passes over count bytes.
+    bool Skip(qsizetype count) {
+        const char* bytes = nullptr;
+        return Take(count, bytes);
+    }
+
     bool Fail(const QString& message);
     bool AtEnd() const { return Pos >= Data.size(); }
     qsizetype Position() const { return Pos; }
 
     int Depth = 0;
     QString Error;
+    QString What = QStringLiteral("style table"); // what the messages name
 
 private:
     bool Take(qsizetype count, const char*& bytes);
-    bool ReadShortString(QByteArray& text);
 
     const QByteArray& Data;
     qsizetype Pos = 0;

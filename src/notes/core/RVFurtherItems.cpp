@@ -1,6 +1,7 @@
 #include "notes/core/RVFurtherItems.h"
 
 #include "notes/core/RVData.h"
+#include "notes/core/RVTable.h"
 
 #include <QMutex>
 #include <QSet>
@@ -303,6 +304,11 @@ void TRVTableItemInfo::SaveRVF(QByteArray& out, const TCustomRVData&, bool binar
     RVFWriteBody(out, Body, binary);
 }
 
+void TRVTableItemInfo::SetTable(std::shared_ptr<const TRVTable> table, const TRVFOptions& options) {
+    Body = EncodeRVTableBody(*table, options);
+    Table = std::move(table);
+}
+
 bool TRVTableItemInfo::ReadRVFHeaderTail(TRVFFieldCursor&, const TRVFHeader& header, QString* error) {
     if (header.ReadMode == rvfrmNoBody || header.LineCount < 2) {
         if (error) *error = QStringLiteral("a table record holds no table");
@@ -318,6 +324,12 @@ bool TRVTableItemInfo::ReadRVFLine(const QByteArray& line, TRVFLineContext& cont
         ItemText = line;
     } else if (lineNo == last) {
         if (!ReadBody(line, context, Body, "a table")) return false;
+        // A body that breaks off inside keeps the table as far as it was
+        // read, and the reading goes on with the next record.
+        auto table = std::make_shared<TRVTable>();
+        const TCustomRVData none;
+        ReadRVTableBody(Body, context.Document ? *context.Document : none, *table, &context.Losses);
+        Table = std::move(table);
     } else if (line != "1" || lineNo != last - 1) {
         // Between the name and the body: the extra properties, then "1".
         if (!TCustomRVItemInfo::ReadRVFLine(line, context)) return false;

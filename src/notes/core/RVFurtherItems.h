@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <memory>
 
 // A picture that acts as a link: stored exactly as a picture.
 class TRVHotGraphicItemInfo : public TRVGraphicItemInfo {
@@ -104,9 +105,13 @@ void RegisterRVControlClass(const QByteArray& className);
 bool IsRVControlClassRegistered(const QByteArray& className);
 void UnregisterRVControlClasses();
 
+class TRVTable;
+struct TRVFOptions;
+
 // A table. Its properties, rows and cells travel in one component stream
-// (the body), which is kept as read and written back unchanged; the table's
-// cells are not taken apart here.
+// (the body). The body is read into the table model (Table), and the bytes
+// are kept as read: they are what is written, so a table goes back
+// unchanged until an edit gives it a new body.
 class TRVTableItemInfo : public TRVFullLineItemInfo {
 public:
     TRVTableItemInfo() : TRVFullLineItemInfo(rvsTable) {}
@@ -117,5 +122,11 @@ public:
     bool ReadRVFHeaderTail(TRVFFieldCursor& cursor, const TRVFHeader& header, QString* error) override;
     bool ReadRVFLine(const QByteArray& line, TRVFLineContext& context) override;
 
+    // Takes a new table: the body is written from it.
+    void SetTable(std::shared_ptr<const TRVTable> table, const TRVFOptions& options);
+
     QByteArray Body; // the table's component stream
+    // The table read from the body (as far as it could be read); null for
+    // an item made without one.
+    std::shared_ptr<const TRVTable> Table;
 };

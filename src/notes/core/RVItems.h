@@ -67,6 +67,7 @@ struct TRVFLineContext {
     int LineCount = 0;
     int ReadMode = rvfrmText;
     TRVFLineSyntax* Syntax = nullptr; // a kind switches on the binary syntax here
+    const TCustomRVData* Document = nullptr; // the document read into (its style tables)
     QString Error;                    // set when the line fails the reading
     QStringList Losses;               // what the line held that the item does not keep
 };

@@ -269,28 +269,37 @@ TNoteLinkStyleFunc Remembered(const TNoteLinkStyleFunc& style) {
 
 } // namespace
 
-bool ClearAutoLinks(TCustomRVData& document, const TNoteLinkStyleFunc& givenStyle) {
+bool HasLinkText(const TCustomRVData& document) {
+    for (int i = 0; i < document.ItemCount(); ++i) {
+        const TCustomRVItemInfo& item = document.Item(i);
+        if (item.IsText() && document.TextStyleOf(item).Jump) return true;
+    }
+    return false;
+}
+
+bool ClearAutoLinks(TCustomRVData& document, const TNoteLinkStyleFunc& style) {
+    // Every automatic link changes back to plain text, and link text with a
+    // target is met as it is: either way the text is joined afterwards.
+    return ClearAutoLinks(document, style, HasLinkText(document));
+}
+
+bool ClearAutoLinks(TCustomRVData& document, const TNoteLinkStyleFunc& givenStyle, bool joinText) {
     const TNoteLinkStyleFunc style = Remembered(givenStyle);
     bool changed = false;
-    bool taggedLink = false;
     for (int i = document.ItemCount() - 1; i >= 0; --i) {
         TCustomRVItemInfo& item = document.Item(i);
         if (!item.IsText()) continue;
         const TFontInfo& font = document.TextStyleOf(item);
         // UTF-16 text is scanned like any other: an address next to a
         // character the code page lacks is still an address.
-        if (!font.Jump) continue;
-        if (!item.Tag.isEmpty()) {
-            taggedLink = true;
-            continue;
-        }
+        if (!font.Jump || !item.Tag.isEmpty()) continue;
         const int plain = style(item.StyleNo, false);
         if (plain != item.StyleNo) {
             item.StyleNo = plain;
             changed = true;
         }
     }
-    if (changed || taggedLink) changed = NormalizeTextItems(document) || changed;
+    if (joinText) changed = NormalizeTextItems(document) || changed;
     return changed;
 }
 

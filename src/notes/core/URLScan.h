@@ -42,6 +42,12 @@ QList<TLinkRange> FindLinks(QStringView text);
 // item to the first), then neighbouring text items joined where the
 // document's rules allow. True when something changed.
 bool ClearAutoLinks(TCustomRVData& document, const TNoteLinkStyleFunc& style);
+// The same with the joining decided by the caller: a part of a note is
+// joined when the whole note would be (when it holds link text anywhere).
+bool ClearAutoLinks(TCustomRVData& document, const TNoteLinkStyleFunc& style, bool joinText);
+// Some text item is in a link style, with a stored target or without: then
+// ClearAutoLinks joins the document's neighbouring text items.
+bool HasLinkText(const TCustomRVData& document);
 // Addresses into links, from the last item to the first. Link text with a
 // stored target only takes the link style.
 bool DetectLinks(TCustomRVData& document, bool checkDomain, const TNoteLinkStyleFunc& style);

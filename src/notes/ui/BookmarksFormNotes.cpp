@@ -276,8 +276,11 @@ void TBookmarksForm::vstNotesFocusChanged(TNode* node) {
         TBusyCursor busy;
         // An old note kept as RTF may name pictures by their addresses.
         report = LoadNoteContent(*data, document,
-                                 [this](const QString& location) { return rveImportPicture(location); });
+                                 data->ContentFormat == ncfRtf ? NotePicturesOfRTF(data->Content)
+                                                               : TRTFImportPicture());
     }
+    // Another node may have been shown while pictures were fetched.
+    if (vstNotes.FocusedNode() != node) return;
     if (!report.Decompressed) {
         // The stored bytes stay; the empty editor never replaces them.
         NotesInfoLine->setText(QStringLiteral("This note could not be opened: %1 Its stored form is kept "

@@ -437,11 +437,11 @@ void TBookmarksForm::TBItem452Click() {
 }
 
 void TBookmarksForm::TBItem455Click() {
-    if (NoteOpen) rve->undo();
+    if (NoteOpen) rve->UndoStep();
 }
 
 void TBookmarksForm::TBItem456Click() {
-    if (NoteOpen) rve->redo();
+    if (NoteOpen) rve->RedoStep();
 }
 
 void TBookmarksForm::TBItem536Click() {

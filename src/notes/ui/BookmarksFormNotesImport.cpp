@@ -31,20 +31,63 @@ QByteArray RTFOf(const QMimeData& data) {
 
 } // namespace
 
+TBookmarksForm::TNotePictures TBookmarksForm::FetchNotePictures(const QStringList& locations) {
+    TNotePictures pictures;
+    QStringList web;
+    for (const QString& location : locations) {
+        if (IsWebPictureLocation(location))
+            web << location;
+        else
+            pictures.insert(location, {std::nullopt, QStringLiteral("only http and https addresses are fetched")});
+    }
+    if (web.isEmpty()) return pictures;
+    THttpFetchLimits limits;
+    limits.TimeLimitMs = NotePicturesLimitMs;
+    // One wait for all of them: a dead address costs the bound once, not
+    // once per picture.
+    const QHash<QString, THttpFetchResult> fetched = HttpGetAllToBytes(web, limits);
+    for (auto it = fetched.cbegin(); it != fetched.cend(); ++it) {
+        const int status = it->Status;
+        if (status == 0) {
+            pictures.insert(it.key(), {std::nullopt, QStringLiteral("no answer came (no connection, no reply in time, "
+                                                                    "or more than 64 MiB)")});
+            continue;
+        }
+        if (status != 200) {
+            pictures.insert(it.key(), {std::nullopt, QStringLiteral("the server answered %1 %2")
+                                                         .arg(status)
+                                                         .arg(HttpStatusText(status))});
+            continue;
+        }
+        std::optional<TRVPicture> picture = TRVPicture::FromFileBytes(it->Body);
+        pictures.insert(it.key(), {picture, picture ? QString()
+                                                    : QStringLiteral("what came is not a picture Orvelle can read")});
+    }
+    return pictures;
+}
+
 std::optional<TRVPicture> TBookmarksForm::rveImportPicture(const QString& location, QString* why) {
-    const auto fail = [why](const QString& reason) -> std::optional<TRVPicture> {
-        if (why) *why = reason;
+    const auto found = FetchNotePictures({location}).value(location);
+    if (!found.first && why) *why = found.second;
+    return found.first;
+}
+
+TRTFImportPicture TBookmarksForm::NotePicturesOfRTF(const QByteArray& rtf, QStringList* missing) {
+    // A first reading only names the pictures; they are fetched together,
+    // and the real reading takes them from what came.
+    QStringList locations;
+    TCustomRVData scratch;
+    ResetNotesStyles(scratch.Styles);
+    ReadRTF(rtf, scratch, nullptr, [&locations](const QString& location) -> std::optional<TRVPicture> {
+        locations << location;
         return std::nullopt;
+    });
+    auto pictures = std::make_shared<TNotePictures>(FetchNotePictures(locations));
+    return [pictures, missing](const QString& location) -> std::optional<TRVPicture> {
+        const auto found = pictures->value(location);
+        if (!found.first && missing) missing->append(QStringLiteral("%1 (%2)").arg(location, found.second));
+        return found.first;
     };
-    if (!IsWebPictureLocation(location)) return fail(QStringLiteral("only http and https addresses are fetched"));
-    QByteArray bytes;
-    const int status = HttpGetToBytes(bytes, location.trimmed(), false);
-    if (status == 0)
-        return fail(QStringLiteral("no answer came (no connection, no reply in time, or more than 64 MiB)"));
-    if (status != 200) return fail(QStringLiteral("the server answered %1 %2").arg(status).arg(HttpStatusText(status)));
-    std::optional<TRVPicture> picture = TRVPicture::FromFileBytes(bytes);
-    if (!picture) return fail(QStringLiteral("what came is not a picture Orvelle can read"));
-    return picture;
 }
 
 bool TBookmarksForm::ImportNoteDocument(const QMimeData* data, bool later) {
@@ -87,12 +130,10 @@ bool TBookmarksForm::ImportNoteRTF(const QByteArray& rtf, const QString& plainTe
     fragment.Styles = shown->Model().Styles;
     TRTFReadReport report;
     QStringList missing;
-    ReadRTF(rtf, fragment, &report, [this, &missing](const QString& location) {
-        QString why;
-        std::optional<TRVPicture> picture = rveImportPicture(location, &why);
-        if (!picture) missing << QStringLiteral("%1 (%2)").arg(location, why);
-        return picture;
-    });
+    TNode* note = ShownNote;
+    ReadRTF(rtf, fragment, &report, NotePicturesOfRTF(rtf, &missing));
+    // The note may have been left while the pictures were on their way.
+    if (!NoteOpen || ShownNote != note || rve->isReadOnly()) return false;
     if (!report.Success) {
         if (!plainText.isEmpty()) rve->textCursor().insertText(plainText);
         ShowMessageBox(mkWarning,
@@ -119,17 +160,18 @@ bool TBookmarksForm::ImportNoteRTF(const QByteArray& rtf, const QString& plainTe
 void TBookmarksForm::ImportNotePictures(const QStringList& locations) {
     if (!NoteOpen || rve->isReadOnly()) return;
     QStringList failures;
+    TNode* note = ShownNote;
+    const TNotePictures pictures = FetchNotePictures(locations);
+    // The note may have been left while the pictures were on their way.
+    if (!NoteOpen || ShownNote != note || rve->isReadOnly()) return;
     for (const QString& location : locations) {
-        QString why;
-        std::optional<TRVPicture> picture = rveImportPicture(location, &why);
-        // The note may have been left while the picture was on its way.
-        if (!NoteOpen || rve->isReadOnly()) return;
+        const auto& [picture, why] = *pictures.constFind(location);
         if (!picture) {
             failures << QStringLiteral("%1: %2").arg(location, why);
             continue;
         }
         auto item = std::make_unique<TRVGraphicItemInfo>();
-        item->Picture = std::move(*picture);
+        item->Picture = *picture;
         QTextCursor cursor = rve->textCursor();
         rve->Shown()->InsertItem(cursor, std::move(item));
         rve->setTextCursor(cursor);

@@ -4,6 +4,7 @@
 
 #include "app/ui/BookmarksForm.h"
 
+#include "notes/core/NoteLinkScan.h"
 #include "notes/core/URLScan.h"
 #include "notes/core/NoteTextDocument.h"
 #include "notes/ui/NotesEditor.h"
@@ -50,16 +51,10 @@ void TBookmarksForm::AutoLinkNoteUrls() {
     const int scroll = rve->verticalScrollBar()->value();
     const int caret = rve->textCursor().position();
     const QPoint caretOnScreen = rve->viewport()->mapToGlobal(rve->cursorRect().center());
-    TNoteTextDocument* shown = rve->Shown();
-    // The scan works on the model; only the styles of the shown text change,
-    // as one step the user can undo.
-    TCustomRVData document = shown->Commit();
-    const TNoteLinkStyleFunc style = [&document](int styleNo, bool link) {
-        return ::NoteLinkStyle(document.Styles, styleNo, link);
-    };
-    bool changed = ClearAutoLinks(document, style);
-    changed = DetectLinks(document, false, style) || changed;
-    if (changed) shown->ApplyTextStyles(document);
+    // Only the paragraphs edited since the last scan are read; only the
+    // characters whose style changes are restyled, as one step the user can
+    // undo.
+    rve->LinkScan()->Scan();
     // The caret goes back to where it was on the screen; should the link
     // style have moved the text under that point, it stays with its
     // character, so that typing goes on where it was.

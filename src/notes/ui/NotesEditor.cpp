@@ -1,9 +1,11 @@
 #include "notes/ui/NotesEditor.h"
 
+#include "notes/core/NoteLinkScan.h"
 #include "notes/core/NoteTextDocument.h"
 
 #include <QMimeData>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextCursor>
 
@@ -14,6 +16,7 @@ TNotesEditor::TNotesEditor(QWidget* parent) : QTextEdit(parent) {
     setMouseTracking(true);
     document()->setDocumentMargin(5);
     Converter = new TNoteTextDocument(document(), this);
+    LinkScanner = new TNoteLinkScanner(Converter, this);
 }
 
 bool TNotesEditor::canInsertFromMimeData(const QMimeData* source) const {
@@ -66,4 +69,43 @@ void TNotesEditor::mouseDoubleClickEvent(QMouseEvent* event) {
 void TNotesEditor::focusInEvent(QFocusEvent* event) {
     QTextEdit::focusInEvent(event);
     if (OnEnter) OnEnter();
+}
+
+void TNotesEditor::Step(bool redo) {
+    const int characters = document()->characterCount();
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
+    if (redo)
+        QTextEdit::redo();
+    else
+        QTextEdit::undo();
+    // Restyling moves no character: the caret goes back to where the user
+    // had it rather than where the document puts it after such a step.
+    if (document()->characterCount() != characters) return;
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(qBound(0, anchor, characters - 1));
+    cursor.setPosition(qBound(0, position, characters - 1), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void TNotesEditor::UndoStep() {
+    Step(false);
+}
+
+void TNotesEditor::RedoStep() {
+    Step(true);
+}
+
+void TNotesEditor::keyPressEvent(QKeyEvent* event) {
+    if (!isReadOnly() && event->matches(QKeySequence::Undo)) {
+        UndoStep();
+        event->accept();
+        return;
+    }
+    if (!isReadOnly() && event->matches(QKeySequence::Redo)) {
+        RedoStep();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }

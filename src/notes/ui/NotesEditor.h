@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <functional>
 
+class TNoteLinkScanner;
 class TNoteTextDocument;
 
 class TNotesEditor : public QTextEdit {
@@ -15,6 +16,14 @@ public:
     explicit TNotesEditor(QWidget* parent = nullptr);
 
     TNoteTextDocument* Shown() const { return Converter; }
+    // The automatic links of the paragraphs edited since the last scan.
+    TNoteLinkScanner* LinkScan() const { return LinkScanner; }
+
+    // Undo and redo of one step (the keys and the window's commands). A step
+    // that only restyled text, as the automatic links do, leaves the caret
+    // and the selection where they were.
+    void UndoStep();
+    void RedoStep();
 
     // Set by the window: a Ctrl+click on a shown position; a double click.
     std::function<bool(int position)> OnJump;
@@ -32,9 +41,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void Step(bool redo);
+
     TNoteTextDocument* Converter;
+    TNoteLinkScanner* LinkScanner;
     bool Dropping = false;
 };

@@ -352,13 +352,17 @@ TLoadResult ReadBookmarks(QIODevice& device, qint64 size, const TLoadOptions& op
     TNode* last = nullptr;
     int lastDepth = 0;
     char block[FolderBlockHeaderSize];
+    // Set when the last read of a folder's bytes brought the next folder's
+    // block header along with them: one read per folder, not two.
+    bool blockRead = false;
     QString streamError;
     while (pos < size) {
         if (options.Progress) options.Progress(pos, size);
         ++folderNumber;
         if (size - pos < FolderBlockHeaderSize)
             return damaged(QStringLiteral("the file ends inside the record of folder %1").arg(folderNumber));
-        if (!ReadExactly(device, block, FolderBlockHeaderSize)) return cannotRead();
+        if (!blockRead && !ReadExactly(device, block, FolderBlockHeaderSize)) return cannotRead();
+        blockRead = false;
         pos += FolderBlockHeaderSize;
         TFolderData folder;
         DecodeFolderRecord(block, folder);
@@ -376,8 +380,17 @@ TLoadResult ReadBookmarks(QIODevice& device, qint64 size, const TLoadOptions& op
             pos += length;
             if (!device.seek(pos)) return cannotRead();
         } else if (length > 0) {
-            QByteArray entries(length, Qt::Uninitialized);
-            if (!ReadExactly(device, entries.data(), length)) return cannotRead();
+            // The next block header, when a whole one follows, is read in the
+            // same call into room past the end, then moved out; shrinking the
+            // array keeps its memory.
+            const qint64 ahead = size - pos - length >= FolderBlockHeaderSize ? FolderBlockHeaderSize : 0;
+            QByteArray entries(length + ahead, Qt::Uninitialized);
+            if (!ReadExactly(device, entries.data(), length + ahead)) return cannotRead();
+            if (ahead) {
+                std::memcpy(block, entries.constData() + length, FolderBlockHeaderSize);
+                entries.resize(length);
+                blockRead = true;
+            }
             pos += length;
             if (version == 14) {
                 if (URLEntryStream::CountEntries(entries, &streamError) < 0)

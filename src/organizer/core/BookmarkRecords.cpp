@@ -36,8 +36,9 @@ void PutText(char* out, int offset, int capacity, const QByteArray& text) {
 
 // A length byte beyond the capacity is taken as the capacity: the bytes
 // read never leave the field.
-QByteArray GetText(const char* in, int offset, int capacity) {
+QByteArray GetText(const char* in, int offset, int capacity, const QByteArray* owner = nullptr) {
     const int length = std::min<int>(quint8(in[offset]), capacity);
+    if (owner && length > 0) return SharedBytes(*owner, in + offset + 1 - owner->constData(), length);
     return QByteArray(in + offset + 1, length);
 }
 
@@ -132,12 +133,23 @@ QByteArray EncodeURLRecord(const TURLData& row) {
     return bytes;
 }
 
-void DecodeURLRecord(const char* in, TURLData& row) {
+QByteArray SharedBytes(const QByteArray& owner, qsizetype pos, qsizetype length) {
+    QByteArray::DataPointer& data = const_cast<QByteArray&>(owner).data_ptr();
+    auto* header = data.d_ptr();
+    if (!header || length <= 0) return owner.mid(pos, length); // raw or static bytes: a copy
+    header->ref();
+    return QByteArray(QByteArray::DataPointer(header, data.data() + pos, length));
+}
+
+void DecodeURLRecord(const char* in, TURLData& row, const QByteArray* owner) {
+    // A record copied out of owner (cut short at its end) cannot share it.
+    if (owner && (in < owner->constData() || in + URLRecordSize > owner->constData() + owner->size()))
+        owner = nullptr;
     row.Selected = in[U::Selected] != 0;
     row.ReservedByte = quint8(in[U::ReservedByte]);
     row.Reserved1 = GetInt32(in, U::Reserved1);
-    row.SiteURL = GetText(in, U::SiteURL, SiteTextCapacity);
-    row.SiteTitle = GetText(in, U::SiteTitle, SiteTextCapacity);
+    row.SiteURL = GetText(in, U::SiteURL, SiteTextCapacity, owner);
+    row.SiteTitle = GetText(in, U::SiteTitle, SiteTextCapacity, owner);
     row.DateEntered = GetDate(in, U::DateEntered);
     row.DateVisited = GetDate(in, U::DateVisited);
     row.DateChecked = GetDate(in, U::DateChecked);
@@ -146,13 +158,13 @@ void DecodeURLRecord(const char* in, TURLData& row) {
     row.NumOfVisits = GetInt32(in, U::NumOfVisits);
     row.Reserved2 = GetInt32(in, U::Reserved2);
     row.TextColor = GetInt32(in, U::TextColor);
-    row.EMail = GetText(in, U::EMail, EMailCapacity);
-    row.ContactName = GetText(in, U::ContactName, ShortTextCapacity);
-    row.Username = GetText(in, U::Username, ShortTextCapacity);
-    row.Username2 = GetText(in, U::Username2, ShortTextCapacity);
-    row.Password = GetText(in, U::Password, ShortTextCapacity);
-    row.otherref1 = GetText(in, U::otherref1, ShortTextCapacity);
-    row.otherref2 = GetText(in, U::otherref2, ShortTextCapacity);
+    row.EMail = GetText(in, U::EMail, EMailCapacity, owner);
+    row.ContactName = GetText(in, U::ContactName, ShortTextCapacity, owner);
+    row.Username = GetText(in, U::Username, ShortTextCapacity, owner);
+    row.Username2 = GetText(in, U::Username2, ShortTextCapacity, owner);
+    row.Password = GetText(in, U::Password, ShortTextCapacity, owner);
+    row.otherref1 = GetText(in, U::otherref1, ShortTextCapacity, owner);
+    row.otherref2 = GetText(in, U::otherref2, ShortTextCapacity, owner);
     row.Status = GetInt32(in, U::Status);
     row.customdate1 = GetDate(in, U::customdate1);
     for (int i = 0; i < 7; ++i)

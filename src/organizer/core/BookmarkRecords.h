@@ -144,7 +144,12 @@ void DecodeFolderRecord(const char* in, TFolderData& folder);
 void EncodeURLRecord(const TURLData& row, char* out);
 QByteArray EncodeURLRecord(const TURLData& row);
 // Fills every stored field of row (the four memory-only blocks are left).
-void DecodeURLRecord(const char* in, TURLData& row);
+// With owner, whose bytes hold the record at in, the texts share owner's
+// memory instead of each taking a copy of its own.
+void DecodeURLRecord(const char* in, TURLData& row, const QByteArray* owner = nullptr);
+// length bytes of owner from pos on, sharing owner's memory (a copy where
+// owner does not own its bytes). Not followed by a terminating zero.
+QByteArray SharedBytes(const QByteArray& owner, qsizetype pos, qsizetype length);
 // The stored address and title of a record, read in place.
 QByteArrayView StoredSiteURL(const char* in);
 QByteArrayView StoredSiteTitle(const char* in);

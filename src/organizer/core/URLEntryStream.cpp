@@ -74,7 +74,7 @@ bool TReader::ReadBlock(QByteArray* out, bool isDescription, const char* what, Q
         return fail(QStringLiteral("its %1 of %2 bytes runs past the end of the folder's data")
                         .arg(QLatin1String(what))
                         .arg(length));
-    if (out) *out = Stream.mid(Pos, length);
+    if (out) *out = Sharing ? SharedBytes(Stream, Pos, length) : Stream.mid(Pos, length);
     if (view) *view = QByteArrayView(Stream.constData() + Pos, length);
     Pos += length;
     return true;
@@ -88,7 +88,7 @@ bool TReader::Step(TURLData* row, bool blocks) {
     if (AtEnd()) return false;
     const qsizetype left = Stream.size() - Pos;
     if (left >= URLRecordSize) {
-        if (row) DecodeURLRecord(Stream.constData() + Pos, *row);
+        if (row) DecodeURLRecord(Stream.constData() + Pos, *row, Sharing ? &Stream : nullptr);
         Pos += URLRecordSize;
     } else {
         char record[URLRecordSize] = {};

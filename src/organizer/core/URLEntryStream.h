@@ -30,6 +30,10 @@ QByteArray Encode(const std::vector<TURLData>& rows);
 class TReader {
 public:
     explicit TReader(const QByteArray& stream) : Stream(stream) {}
+    // From now on the rows read share the stream's memory for their texts
+    // and blocks (SharedBytes) instead of taking copies: the stream then
+    // lives as long as any of them.
+    void ShareStream() { Sharing = true; }
     // True while entries remain and nothing was found damaged.
     bool AtEnd() const { return Failed || Pos >= Stream.size(); }
     // Reads the next entry into row (its record fields and, with blocks set,
@@ -60,6 +64,7 @@ private:
     qsizetype Pos = 0;
     int Count = 0;
     bool Failed = false;
+    bool Sharing = false;
     QString ErrorText;
     char Padded[BookmarkRecord::URLRecordSize] = {}; // a record cut short by the end of the stream
 };

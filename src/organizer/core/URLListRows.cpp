@@ -3,6 +3,7 @@
 #include "organizer/core/URLEntryStream.h"
 #include "organizer/core/URLListCells.h"
 
+#include <QtEndian>
 #include <cstring>
 
 namespace URLListRows {
@@ -18,6 +19,7 @@ int Load(TURLTree& list, const QByteArray& stream, bool expandAll, QString* erro
     list.Clear();
     // Each entry is read straight into the record of its new row.
     URLEntryStream::TReader reader(stream);
+    reader.ShareStream();
     std::vector<TNode*> selected;
     int count = 0;
     while (!reader.AtEnd()) {
@@ -61,7 +63,77 @@ void Store(TURLTree& list, QByteArray& stream) {
     }
 }
 
+namespace {
+
+// Whether the rows, in list order, would be stored as exactly the bytes of
+// stream, apart from each record's Selected byte: every row still as Load
+// made it from this very stream (its blocks sharing the stream's memory
+// where they were stored), none added, removed, moved or changed. A row's
+// block that was changed, however, owns new memory; its record and
+// description are compared as they would be written.
+bool RowsMatchStream(TURLTree& list, const QByteArray& stream) {
+    using namespace BookmarkRecord;
+    const char* base = stream.constData();
+    const qsizetype size = stream.size();
+    qsizetype pos = 0;
+    char record[URLRecordSize];
+    for (TNode* row = list.GetFirstChild(nullptr); row; row = list.GetNextSibling(row)) {
+        const TURLData* data = list.GetNodeData(row);
+        if (!data || size - pos < URLRecordSize + 16) return false;
+        EncodeURLRecord(*data, record);
+        if (std::memcmp(record + 1, base + pos + 1, URLRecordSize - 1) != 0) return false;
+        pos += URLRecordSize;
+        const QByteArray* blocks[] = {&data->SiteComments, &data->Thumbnail, &data->PagePicture,
+                                      &data->SpareBlock};
+        for (const QByteArray* block : blocks) {
+            if (size - pos < 4) return false;
+            const qint32 length = qFromLittleEndian<qint32>(base + pos);
+            pos += 4;
+            if (length != block->size() || length > size - pos) return false;
+            // The description is short: compared. The pictures must be the
+            // very bytes read, which a change would have copied away.
+            const bool same = block == &data->SiteComments
+                                  ? std::memcmp(block->constData(), base + pos, size_t(length)) == 0
+                                  : length == 0 || block->constData() == base + pos;
+            if (!same) return false;
+            pos += length;
+        }
+    }
+    return pos == size;
+}
+
+// Where the entry at pos ends, in a stream RowsMatchStream has walked.
+qsizetype EntryEnd(const QByteArray& stream, qsizetype pos) {
+    pos += BookmarkRecord::URLRecordSize;
+    for (int block = 0; block < 4; ++block)
+        pos += 4 + qFromLittleEndian<qint32>(stream.constData() + pos);
+    return pos;
+}
+
+} // namespace
+
 void Replace(TURLTree& list, QByteArray& stream) {
+    if (RowsMatchStream(list, stream)) {
+        // Passed through: only the selected states are brought up to date,
+        // in a copy of their own when some changed (the rows share the
+        // stream's memory, which must not change under them).
+        bool copied = false;
+        qsizetype pos = 0;
+        for (TNode* row = list.GetFirstChild(nullptr); row; row = list.GetNextSibling(row)) {
+            TURLData* record = list.GetNodeData(row);
+            record->Selected = list.IsSelected(row);
+            const char selected = record->Selected ? 1 : 0;
+            if (stream.constData()[pos] != selected) {
+                if (!copied) {
+                    stream = QByteArray(stream.constData(), stream.size());
+                    copied = true;
+                }
+                stream.data()[pos] = selected;
+            }
+            pos = EntryEnd(stream, pos);
+        }
+        return;
+    }
     // Emptied in place: the memory the folder's bytes took is written again
     // rather than handed back and asked for anew.
     const qsizetype previousCapacity = stream.capacity();

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QToolBar>
@@ -26,9 +28,12 @@ enum class TClipboardTarget { ctFolderTree, ctURLList, ctOther };
 // The focused control's own clipboard command (its "cut", "copy" or "paste"
 // slot, as edit boxes and text editors have), when it has one.
 void ForwardToFocusedControl(const char* slot) {
-    if (QWidget* focused = QApplication::focusWidget())
-        if (focused->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
-            QMetaObject::invokeMethod(focused, slot);
+    QWidget* focused = QApplication::focusWidget();
+    // An editable combo box (the address box, the search boxes) keeps the
+    // focus itself; its text is in its edit box.
+    if (auto* combo = qobject_cast<QComboBox*>(focused); combo && combo->lineEdit()) focused = combo->lineEdit();
+    if (focused && focused->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
+        QMetaObject::invokeMethod(focused, slot);
 }
 
 QString GeneralTopic() {

@@ -343,7 +343,7 @@ void TBookmarksForm::TBItem314Click(int tag) {
     });
 }
 
-// "Printer setup"
+// "Show image"
 void TBookmarksForm::TBItem277Click() {
     // The focused row's page picture in the one viewer; a detail row stands
     // for its bookmark, and a bookmark without a picture leaves it empty.
@@ -355,6 +355,7 @@ void TBookmarksForm::TBItem277Click() {
     TImageViewForm::ShowPicture(data->PagePicture, this);
 }
 
+// "Printer setup"
 void TBookmarksForm::TBItem270Click() {
     if (!Printer) Printer = std::make_shared<QPrinter>();
     QPageSetupDialog dialog(Printer.get(), this);

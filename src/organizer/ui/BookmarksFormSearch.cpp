@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -135,11 +136,12 @@ void TBookmarksForm::ConnectSearch() {
     Panel2 = new QWidget(SearchPanel);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     // As tall as the options, or only the query row; a small tab area may
-    // squeeze it further rather than push the panes around.
-    Panel2->setMinimumHeight(1);
+    // squeeze it further, in height and width, rather than push the panes
+    // around when the tab is chosen.
+    Panel2->setMinimumSize(1, 1);
     Panel2->setMaximumHeight(SearchOptionsFullHeight);
     auto* panel = new QVBoxLayout(Panel2);
-    panel->setContentsMargins(4, 4, 4, 4);
+    panel->setContentsMargins(4, 2, 4, 2);
     auto* queryRow = new QHBoxLayout;
     queryRow->addWidget(new QLabel(QStringLiteral("Search for"), Panel2));
     UsersFindText = new QComboBox(Panel2);
@@ -155,8 +157,19 @@ void TBookmarksForm::ConnectSearch() {
     connect(FindButton, &QPushButton::clicked, this, &TBookmarksForm::FindButtonClick);
     connect(UsersFindText->lineEdit(), &QLineEdit::returnPressed, this, &TBookmarksForm::FindButtonClick);
 
-    auto* groups = new QHBoxLayout;
-    auto* matching = new QGroupBox(QStringLiteral(" Matching "), Panel2);
+    // The three groups side by side; in a narrow tab area they scroll
+    // sideways rather than be cut or widen the tab area.
+    auto* groupsArea = new QScrollArea(Panel2);
+    groupsArea->setObjectName(QStringLiteral("SearchOptionsArea"));
+    groupsArea->setFrameShape(QFrame::NoFrame);
+    groupsArea->setWidgetResizable(true);
+    groupsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    groupsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* groupsPanel = new QWidget(groupsArea);
+    groupsPanel->setObjectName(QStringLiteral("SearchOptionsGroups"));
+    auto* groups = new QHBoxLayout(groupsPanel);
+    groups->setContentsMargins(0, 0, 0, 0);
+    auto* matching = new QGroupBox(QStringLiteral(" Matching "), groupsPanel);
     auto* matchingLayout = new QVBoxLayout(matching);
     rbExactPhrase = new QRadioButton(QStringLiteral("Exact phrase"), matching);
     rbAllWords = new QRadioButton(QStringLiteral("All words"), matching);
@@ -169,7 +182,7 @@ void TBookmarksForm::ConnectSearch() {
     matchingLayout->addStretch();
     groups->addWidget(matching);
 
-    auto* scope = new QGroupBox(QStringLiteral(" Search Folder "), Panel2);
+    auto* scope = new QGroupBox(QStringLiteral(" Search Folder "), groupsPanel);
     auto* scopeLayout = new QVBoxLayout(scope);
     rbAllFolders = new QRadioButton(QStringLiteral("All Folders"), scope);
     rbSpecificFolder = new QRadioButton(QStringLiteral("From Specific Folder"), scope);
@@ -194,7 +207,7 @@ void TBookmarksForm::ConnectSearch() {
     connect(MMButton14, &QToolButton::clicked, this, &TBookmarksForm::MMButton14Click);
     rbSpecificFolderClick();
 
-    auto* fields = new QGroupBox(QStringLiteral(" Search Fields "), Panel2);
+    auto* fields = new QGroupBox(QStringLiteral(" Search Fields "), groupsPanel);
     auto* fieldsLayout = new QVBoxLayout(fields);
     CheckListBox1 = new QListWidget(fields);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
@@ -203,9 +216,13 @@ void TBookmarksForm::ConnectSearch() {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }
+    // Wide enough for the longest field name with its check box.
+    CheckListBox1->setMinimumWidth(CheckListBox1->sizeHintForColumn(0) + 2 * CheckListBox1->frameWidth() +
+                                   CheckListBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) / 2);
     fieldsLayout->addWidget(CheckListBox1);
     groups->addWidget(fields, 1);
-    panel->addLayout(groups, 1);
+    groupsArea->setWidget(groupsPanel);
+    panel->addWidget(groupsArea, 1);
     tab->addWidget(Panel2);
 
     vdtSearchView = new TURLListView(SearchPanel);
@@ -213,6 +230,11 @@ void TBookmarksForm::ConnectSearch() {
     vdtSearchView->setRootIsDecorated(false);
     vdtSearchView->setSelectionMode(QAbstractItemView::SingleSelection);
     vdtSearchView->setAllColumnsShowFocus(true);
+    // Results are copies: they are not dragged anywhere, and nothing is dropped on them.
+    vdtSearchView->setDragEnabled(false);
+    vdtSearchView->setAcceptDrops(false);
+    vdtSearchView->viewport()->setAcceptDrops(false);
+    vdtSearchView->setDragDropMode(QAbstractItemView::NoDragDrop);
     vdtSearchModel = new TNodeTreeModel(&vdtSearch, this);
     BindURLRows(vdtSearch, vdtSearchModel, vdtSearchView, &SearchThumbnails);
     vdtSearch.OnChange = [this](TNode*) { vdtSearchChange(); };
@@ -385,7 +407,10 @@ void TBookmarksForm::FindButtonClick() {
 
 void TBookmarksForm::TBXItem1Click() {
     Panel2->setMaximumHeight(ToggledOptionsHeight(Panel2->maximumHeight()));
-    Command(QStringLiteral("TBXItem1"))->setChecked(Panel2->maximumHeight() > SearchOptionsShortHeight);
+    const bool full = Panel2->maximumHeight() > SearchOptionsShortHeight;
+    Command(QStringLiteral("TBXItem1"))->setChecked(full);
+    // Only the query row in the short panel: the groups leave it whole.
+    if (auto* groups = Panel2->findChild<QWidget*>(QStringLiteral("SearchOptionsArea"))) groups->setVisible(full);
 }
 
 void TBookmarksForm::TBXItem2Click() {

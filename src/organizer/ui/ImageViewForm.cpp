@@ -116,15 +116,19 @@ TImageViewForm* TImageViewForm::Instance() {
 TImageViewForm* TImageViewForm::ShowViewer(QWidget* near) {
     TImageViewForm* viewer = Instance();
     // Opened from a modal dialog it belongs to that dialog, or the dialog
-    // would keep the user from zooming and scrolling it.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (viewer && modal && viewer->parentWidget() != modal && viewer != modal) {
-        viewer->setParent(modal, viewer->windowFlags() | Qt::Window);
+    // would keep the user from zooming and scrolling it. Otherwise it belongs
+    // to the window it was opened from, so it stays above that window even
+    // while the window is kept on top.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner && near) owner = near->window();
+    if (viewer && owner && viewer->parentWidget() != owner && viewer != owner) {
+        const QPoint at = viewer->pos();
+        viewer->setParent(owner, viewer->windowFlags());
+        viewer->move(at);
     }
     if (!viewer) {
-        // Owned by the application (or the modal dialog): it frees itself
-        // when closed.
-        viewer = new TImageViewForm(modal);
+        // It frees itself when closed.
+        viewer = new TImageViewForm(owner);
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         SingleViewer() = viewer;
         if (near) {
@@ -159,7 +163,13 @@ void TImageViewForm::FollowPicture(const QByteArray& jpeg) {
     viewer->LoadJpegStream(jpeg);
 }
 
-TImageViewForm::TImageViewForm(QWidget* parent) : TWinMagnetForm(parent, Qt::Window) {
+// A dialog-kind window, so the window manager keeps it above the window that
+// owns it (a plain window of its own would fall behind one kept on top); it
+// still has the buttons to minimise and maximise it.
+constexpr Qt::WindowFlags ViewerWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+TImageViewForm::TImageViewForm(QWidget* parent) : TWinMagnetForm(parent, ViewerWindowFlags) {
     setWindowTitle(QStringLiteral("Orvelle - Image Viewer"));
     setObjectName(QStringLiteral("ImageViewForm"));
     setModal(false);

@@ -1,6 +1,8 @@
 #include "app/core/ToolsScan.h"
 #include "platform/SettingsStore.h"
 
+#include "support/TestFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,13 +15,6 @@ private slots:
 };
 
 namespace {
-QString MakeProgram(const QTemporaryDir& dir, const QString& name) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 void AddTool(TSettingsStore& store, const QString& subkey, const QString& executable,
              const QString& displayName) {
     const QString key = QStringLiteral("Software\\Trel\\") + subkey;

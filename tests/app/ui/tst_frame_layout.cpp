@@ -398,13 +398,18 @@ void TestFrameLayout::showHideCommands() {
     QCOMPARE(bool(form.windowFlags() & Qt::WindowStaysOnTopHint), !wasOnTop);
     QVERIFY(form.isVisible());
 
-    // Navigator pictures: run as a command it inverts the check mark.
+    // Navigator pictures: run as a command it inverts the check mark, and
+    // both navigator trees, folders and notes, follow it.
     QVERIFY(form.Command(FrameCommands::NavigatorImages)->isChecked());
+    const QModelIndex firstNote = form.vstNotesView->model()->index(0, 0);
+    QVERIFY(!firstNote.data(Qt::DecorationRole).isNull());
     form.TBItem538Click(true);
     QVERIFY(!form.Command(FrameCommands::NavigatorImages)->isChecked());
-    QCOMPARE(form.vstView->iconSize(), QSize(0, 0));
+    for (QTreeView* tree : {form.vstView, form.vstNotesView}) QCOMPARE(tree->iconSize(), QSize(0, 0));
+    QVERIFY(firstNote.data(Qt::DecorationRole).isNull());
     form.TBItem538Click(true);
-    QCOMPARE(form.vstView->iconSize(), QSize(16, 16));
+    for (QTreeView* tree : {form.vstView, form.vstNotesView}) QCOMPARE(tree->iconSize(), QSize(16, 16));
+    QVERIFY(!firstNote.data(Qt::DecorationRole).isNull());
 }
 
 void TestFrameLayout::openingAndClosingTheBrowser() {
@@ -437,6 +442,17 @@ void TestFrameLayout::openingAndClosingTheBrowser() {
     QCOMPARE(browser->text(), QString("Open Orvelle Browser"));
     QVERIFY(!form.BrowserMenu->menuAction()->isVisible());
     QCOMPARE(form.MainTabControl->size(), form.MainPanel->size());
+
+    // Opened again, the browser has its bars back; a bar the user put away
+    // while the browser was open stays away.
+    browser->trigger();
+    QVERIFY(!form.BrowserToolbar->isHidden() && !form.WebPageToolbar->isHidden());
+    form.WebPageToolbar->hide();
+    browser->trigger();
+    QVERIFY(form.BrowserToolbar->isHidden() && form.WebPageToolbar->isHidden());
+    browser->trigger();
+    QVERIFY(!form.BrowserToolbar->isHidden());
+    QVERIFY(form.WebPageToolbar->isHidden());
 }
 
 void TestFrameLayout::themeSwitchAppliesAndIsSaved() {

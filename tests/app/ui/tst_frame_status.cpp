@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 
 #include "support/TestEnvironment.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QActionGroup>
 #include <QIcon>
@@ -19,20 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-TNode* AddFolder(TBookmarksForm& form, TNode* parent, const QByteArray& name, int urlCount = 0) {
-    TFolderData data;
-    data.FolderID = ++form.FolderIDCounter;
-    data.FolderName = name;
-    data.URLCount = urlCount;
-    return form.vst.AddChild(parent, data);
-}
-
-TNode* FolderNamed(TBookmarksForm& form, const QByteArray& name) {
-    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
-        if (form.vst.GetNodeData(node)->FolderName == name) return node;
-    return nullptr;
-}
 
 void AddBookmarks(TBookmarksForm& form, int count) {
     for (int i = 0; i < count; ++i) {

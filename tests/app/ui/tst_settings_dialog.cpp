@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QAction>
+#include <QLineEdit>
 #include <QtTest>
 
 using namespace SettingsPages;
@@ -158,6 +159,7 @@ private slots:
     void failedWriteKeepsTheDialogOpen();
     void browserListRules();
     void snappingFollowsTheDialog();
+    void markerKeysStartEditingWithoutTyping();
     void recentFilesFollowTheDialogAtOnce();
 
 private:
@@ -392,6 +394,33 @@ void TestSettingsDialog::browserListRules() {
     QCOMPARE(StoreBrowserList(rows).mid(0, 2), QStringList({"+A", "-Opera"}));
     QCOMPARE(StoreBrowserList(rows).size(), 3); // the blank row is dropped
     QCOMPARE(MarkerName(QString(45, 'n')).size(), 40);
+}
+
+void TestSettingsDialog::markerKeysStartEditingWithoutTyping() {
+    QVERIFY(StartsMarkerEdit(Qt::Key_K, false));
+    QVERIFY(StartsMarkerEdit(Qt::Key_7, false));
+    QVERIFY(StartsMarkerEdit(Qt::Key_F9, false));
+    QVERIFY(StartsMarkerEdit(Qt::Key_Plus, true));
+    QVERIFY(!StartsMarkerEdit(Qt::Key_Plus, false));
+    QVERIFY(!StartsMarkerEdit(Qt::Key_F10, false));
+    QVERIFY(!StartsMarkerEdit(Qt::Key_Down, false));
+
+    TBookmarksForm form({});
+    ApplyInDialog(form, [](TSettingsForm& dialog) {
+        dialog.show();
+        QTreeWidget* list = dialog.vst;
+        list->setCurrentItem(list->topLevelItem(3));
+        list->setFocus();
+        // A letter opens the focused name for editing and is not typed into it.
+        QTest::keyClick(list, Qt::Key_K);
+        auto* editor = qobject_cast<QLineEdit*>(list->indexWidget(list->currentIndex()));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString("Marker 4"));
+        editor->setCursorPosition(editor->text().size());
+        QTest::keyClicks(editor, " kept");
+        // "&Apply" while the edit is open keeps the edited text.
+    });
+    QCOMPARE(form.MarkerNames[3], QString("Marker 4 kept"));
 }
 
 void TestSettingsDialog::snappingFollowsTheDialog() {

@@ -2,6 +2,7 @@
 #include "app/ui/ToolsMenu.h"
 #include "platform/SettingsStore.h"
 
+#include "support/TestFiles.h"
 #include "support/gui_MessageAnswerer.h"
 
 #include <QAction>
@@ -10,15 +11,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-QString MakeProgram(const QTemporaryDir& dir, const QString& name) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-} // namespace
 
 class TestToolsMenu : public QObject {
     Q_OBJECT

@@ -25,6 +25,7 @@ private slots:
     void BodyPastTheLimitFails();
     void StalledServerEndsAtTheLimitWhileEventsRun();
     void AbortEndsTheWait();
+    void SeveralAddressesInOneWait();
     void RefusedPortAndOtherSchemes();
     void DownloadUrlToFile();
     void SiteIconFetchedOncePerSite();
@@ -113,6 +114,45 @@ void THttpFetchTest::AbortEndsTheWait() {
     QByteArray bytes;
     QCOMPARE(HttpGetToBytes(bytes, server.Url("/stall").toString(), false), 0);
     QVERIFY(clock.elapsed() < 5000);
+}
+
+void THttpFetchTest::SeveralAddressesInOneWait() {
+    THttpTestServer server;
+    server.SetStalled("/never");
+    server.SetStalled("/never2");
+    server.SetReply("/good", 200, "picture bytes");
+    const QString good = server.Url("/good").toString();
+    const QStringList urls{server.Url("/never").toString(), server.Url("/never2").toString(),
+                           server.Url("/missing").toString(), good, good, u' ' + good + u' ',
+                           QStringLiteral("ftp://127.0.0.1/x")};
+    THttpFetchLimits limits;
+    limits.TimeLimitMs = 300;
+    const QHash<QString, THttpFetchResult> results = HttpGetAllToBytes(urls, limits);
+    QCOMPARE(results.size(), 6); // every address given, each once
+    QCOMPARE(results.value(urls[0]).Status, 0);
+    QCOMPARE(results.value(urls[1]).Status, 0);
+    QCOMPARE(results.value(urls[2]).Status, 404);
+    QVERIFY(results.value(urls[2]).Body.isEmpty());
+    QCOMPARE(results.value(good).Status, 200);
+    QCOMPARE(results.value(good).Body, QByteArray("picture bytes"));
+    QCOMPARE(results.value(urls[5]).Body, QByteArray("picture bytes"));
+    QCOMPARE(results.value(urls[6]).Status, 0);
+    QCOMPARE(server.Hits("/good"), 1);
+    QCOMPARE(server.Hits("/never"), 1);
+    QCOMPARE(server.Hits(QString()), 4);
+    QVERIFY(!HttpFetchRunning());
+
+    // An abort ends the one wait: what had come stays, the rest fails.
+    bool aborted = false;
+    QTimer::singleShot(1000, this, [&aborted] {
+        aborted = HttpFetchRunning();
+        AbortHttpFetches();
+    });
+    limits.TimeLimitMs = 600000;
+    const auto again = HttpGetAllToBytes({good, server.Url("/never").toString()}, limits);
+    QVERIFY(aborted);
+    QCOMPARE(again.value(good).Status, 200);
+    QCOMPARE(again.value(server.Url("/never").toString()).Status, 0);
 }
 
 void THttpFetchTest::RefusedPortAndOtherSchemes() {

@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 #include "support/gui_Screenshot.h"
 
 #include <QAction>
@@ -15,16 +16,13 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 namespace {
-
-struct TQuietEnvironment : TTestEnvironment {
-    TQuietEnvironment() { Settings().WriteBool("Software\\Orvelle 3.00", "ShowAppTipsOnStartup", false); }
-};
 
 QStringList Rows(TCommonPhrasesForm& dialog) {
     QStringList rows;
@@ -48,6 +46,7 @@ private slots:
     void SaveNeedsTextAndAsksOnDuplicate();
     void CopyTakesSelectionOrWhole();
     void DamagedFileNotOpenedNorOverwritten();
+    void PageMenuItemReloadsTheFileFirst();
 };
 
 void TPhrasesWindowTest::AddEditDeleteWriteTheFile() {
@@ -160,6 +159,43 @@ void TPhrasesWindowTest::DamagedFileNotOpenedNorOverwritten() {
     QVERIFY(backup.open(QIODevice::ReadOnly));
     QCOMPARE(backup.readAll(), damaged);
     QCOMPARE(FileTable().Count(), 2);
+}
+
+// "Add / Edit Common Phrases" heads the page menu's "Paste Common Phrase"
+// and opens the dialog on the file as it is now, not as it was at start.
+void TPhrasesWindowTest::PageMenuItemReloadsTheFileFirst() {
+    TQuietEnvironment environment;
+    TBookmarksForm form({});
+    QCOMPARE(form.PhraseTable.Count(), 0);
+    TPhraseTable written;
+    written.Phrases = {TCommons{1, 0, "Greeting", "Hello there", {}, {}}};
+    QVERIFY(CommonPhrases::WritePhrasesFile(CommonPhrases::FilePath(), written));
+
+    QMenu* paste = form.Command("PasteCommonPhrase1")->menu();
+    QAction* item = OpenedMenuItems(paste).value(0);
+    QCOMPARE(item, form.Command("TBItem410"));
+    QCOMPARE(item->text(), QString("Add / Edit Common Phrases"));
+    QVERIFY(paste->actions().value(1)->isSeparator());
+
+    QStringList shown;
+    TMessageAnswerer answerer;
+    answerer.AnswerWith<TCommonPhrasesForm>([&shown](TCommonPhrasesForm& dialog) {
+        shown = Rows(dialog);
+        dialog.AddButton->click();
+        dialog.RzMultiEdit5->setText("Farewell");
+        dialog.RzMemo1->setPlainText("Goodbye");
+        dialog.SaveButton->click();
+        dialog.CloseButton->click();
+    });
+    item->trigger();
+    QCOMPARE(answerer.PendingAnswers(), 0);
+    QCOMPARE(shown, QStringList{"Greeting"});
+    QCOMPARE(FileTable().Count(), 2);
+    // The menu offers both phrases the next time it opens.
+    QStringList captions;
+    for (QAction* action : OpenedMenuItems(paste).mid(2))
+        captions << action->text();
+    QCOMPARE(captions, QStringList({"Greeting", "Farewell"}));
 }
 
 QTEST_MAIN(TPhrasesWindowTest)

@@ -8,9 +8,11 @@
 #include "browser/ui/QuickLinksPanel.h"
 #include "platform/SettingsStore.h"
 
+#include "support/RecordingLauncher.h"
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
 #include "support/gui_Screenshot.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -27,20 +29,6 @@
 namespace {
 
 constexpr char Key[] = "Software\\Orvelle 3.00";
-
-struct TQuietEnvironment : TTestEnvironment {
-    TQuietEnvironment() { Settings().WriteBool(Key, "ShowAppTipsOnStartup", false); }
-};
-
-class TRecordingLauncher final : public TExternalLauncher {
-public:
-    bool StartProgram(const QString&, const QStringList&) override { return false; }
-    bool OpenWithDesktop(const QUrl& url) override {
-        Opened << url.toString();
-        return true;
-    }
-    QStringList Opened;
-};
 
 TQuickLinksPanel* Panel(TBookmarksForm& form) {
     return form.QuickLinksToolbar->findChild<TQuickLinksPanel*>();
@@ -66,12 +54,6 @@ QStringList URLs(const TQuickLinkList& list) {
     for (const auto& link : list)
         urls << link.URL;
     return urls;
-}
-
-TNode* FolderNamed(TBookmarksForm& form, const QByteArray& name) {
-    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
-        if (const TFolderData* data = form.vst.GetNodeData(node); data && data->FolderName == name) return node;
-    return nullptr;
 }
 
 // The window shown with one bookmark selected in the URL list.
@@ -175,9 +157,7 @@ void TQuickLinksWindowTest::LinksWrapOntoFurtherRows() {
 
 void TQuickLinksWindowTest::ButtonOpensThroughOpenURL() {
     TQuietEnvironment environment;
-    auto launcher = std::make_unique<TRecordingLauncher>();
-    TRecordingLauncher* recorder = launcher.get();
-    SetExternalLauncher(std::move(launcher));
+    TInstalledLauncher recorder;
     BrowserDDEList() = QStringList{"-IExplore"};
     TBookmarksForm form({});
     form.QuickLinkList = {{"A", "https://a.example/x"}, {"javascript", "javascript:alert(1)"}};
@@ -194,7 +174,6 @@ void TQuickLinksWindowTest::ButtonOpensThroughOpenURL() {
     }
     form.TBSubmenuItem35Click(7); // a tag past the list does nothing
     QCOMPARE(recorder->Opened, QStringList{"https://a.example/x"});
-    SetExternalLauncher(nullptr);
 }
 
 void TQuickLinksWindowTest::DropOnButtonAsks_data() {

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -155,7 +156,20 @@ void TWebBrowserToolsTest::PagePropertiesOfALocalPage() {
                                           "function (i) { return i.complete; }))"),
                               QStringLiteral("true"), 10000);
     TBookmarksForm& form = *window.Form;
-    form.Command("ShowPageLinks1")->trigger();
+    // Reached from the "&Browser" menu's "Show Page Details", which the
+    // browser's toolbar offers as a drop-down too.
+    QMenu* details = nullptr;
+    for (QAction* item : form.BrowserMenu->actions())
+        if (item->menu() && item->text() == "Show Page Details") details = item->menu();
+    QVERIFY(details);
+    QStringList captions;
+    for (QAction* item : details->actions())
+        captions << item->text();
+    QCOMPARE(captions, (QStringList{"Show Page Source", "Show Page Image Links", "Show Page Links",
+                                    "Download Linked Files"}));
+    QVERIFY(form.BrowserToolbar->actions().contains(details->menuAction()));
+    QVERIFY(details->actions().at(2)->isEnabled());
+    details->actions().at(2)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(form.PagePropsWindow && form.PagePropsWindow->isVisible(), 10000);
     TPageProps& props = *form.PagePropsWindow;
     QCOMPARE(props.Tabs->currentIndex(), 2);

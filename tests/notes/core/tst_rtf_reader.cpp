@@ -4,6 +4,8 @@
 
 #include "notes/core/RTFReader.h"
 
+#include "support/TestPictures.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QtTest>
@@ -30,16 +32,6 @@ TCustomRVData Read(const QByteArray& rtf, TRTFReadReport* report = nullptr, cons
     TCustomRVData document;
     ReadRTF(rtf, document, report, import);
     return document;
-}
-
-QByteArray PngBytes(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // The first text item whose text is the given one.
@@ -185,7 +177,7 @@ void TestRTFReader::links() {
 }
 
 void TestRTFReader::picturesInTheText() {
-    const QByteArray png = PngBytes(30, 20);
+    const QByteArray png = PngBytes(30, 20, Qt::red);
     const QByteArray rtf = "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip\\picw30\\pich20\\picwgoal900\\pichgoal600 " +
                            png.toHex() + "}}{\\nonshppict{\\pict\\wmetafile8 0100}} b{\\pict\\jpegblip\\bin4 " +
                            QByteArray("\xFF\xD8\x00\x01", 4) + "}c}";
@@ -212,7 +204,7 @@ void TestRTFReader::picturesInTheText() {
 }
 
 void TestRTFReader::picturesByLocation() {
-    const QByteArray png = PngBytes(8, 8);
+    const QByteArray png = PngBytes(8, 8, Qt::red);
     QStringList asked;
     const TRTFImportPicture import = [&](const QString& location) -> std::optional<TRVPicture> {
         asked << location;
@@ -221,7 +213,7 @@ void TestRTFReader::picturesByLocation() {
     };
     const QByteArray rtf =
         "{\\rtf1 A{\\field{\\*\\fldinst INCLUDEPICTURE \"http://host/good.png\" \\\\* MERGEFORMAT \\\\d}"
-        "{\\fldrslt{\\pict\\pngblip " + PngBytes(2, 2).toHex() + "}}}"
+        "{\\fldrslt{\\pict\\pngblip " + PngBytes(2, 2, Qt::red).toHex() + "}}}"
         "B{\\field{\\*\\fldinst INCLUDEPICTURE \"http://host/gone.png\"}{\\fldrslt}}"
         "C{\\field{\\*\\fldinst INCLUDEPICTURE \"http://host/other.png\"}{\\fldrslt [picture]}}"
         "D{\\field{\\*\\fldinst INCLUDEPICTURE \"http://host/good.png\"}{\\fldrslt}}}";
@@ -310,7 +302,7 @@ void TestRTFReader::refusedWithAClearMessage() {
 }
 
 void TestRTFReader::readDocumentIsWrittenAndReadBackAsRVF() {
-    const QByteArray png = PngBytes(4, 4);
+    const QByteArray png = PngBytes(4, 4, Qt::red);
     TCustomRVData document;
     ResetNotesStyles(document.Styles);
     QVERIFY(ReadRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 caf\\'e9 \\u20013?\\b bold\\par"

@@ -242,9 +242,10 @@ void TestRvfFurtherItems::table() {
     TCustomRVData document = ResetDocument();
     auto& table = Add(document, std::make_unique<TRVTableItemInfo>());
     table.ItemText = "tbl";
-    table.Body = QByteArray("TPF0\x0ATRVTableSW\x00\x01T\x00\x00", 19);
+    // The smallest body: a table without rows.
+    table.Body = Bytes("TPF0\x0ATRVTableSW\x00\x01" "C\x02\x00\x00\x00");
     document.AddText(QStringLiteral("below"), 0, 0);
-    QCOMPARE(ItemRecords(document), QByteArray("-60 3 0 0 2 0 \r\ntbl\r\n1\r\n") + Le32(19) + table.Body +
+    QCOMPARE(ItemRecords(document), QByteArray("-60 3 0 0 2 0 \r\ntbl\r\n1\r\n") + Le32(22) + table.Body +
                                         "0 1 0 0 0 0\r\nbelow\r\n");
     CheckRoundTrip(document);
 
@@ -254,9 +255,7 @@ void TestRvfFurtherItems::table() {
 
     document.RVFOptions.SaveBinary = false;
     table.DeleteProtect = false;
-    table.Body = "TPF0";
-    QVERIFY(
-        document.SaveRVFToBytes().contains("\r\n-60 3 0 0 0 0 \r\ntbl\r\n1\r\n54504630\r\n0 1 0 0 0 0\r\n"));
+    QVERIFY(document.SaveRVFToBytes().contains("\r\n-60 3 0 0 0 0 \r\ntbl\r\n1\r\n545046300A5452565461626C65535700014302000000\r\n0 1 0 0 0 0\r\n"));
     CheckRoundTrip(document);
 
     // A table takes a whole line: text that says it continues a paragraph

@@ -5,19 +5,13 @@
 
 #include "notes/core/RVData.h"
 
+#include "support/TestPictures.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
 
 namespace {
-
-QByteArray ImageFile(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 QImage Sample(bool alpha) {
     QImage image(12, 8, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -216,22 +210,22 @@ void TestRvfItems::pictureStoredWithoutBody() {
 }
 
 void TestRvfItems::newPicturesAreKindsTheReaderTakes() {
-    const QByteArray jpeg = ImageFile(Sample(false), "JPEG");
+    const QByteArray jpeg = ImageFileBytes(Sample(false), "JPEG");
     auto fromJpeg = TRVPicture::FromFileBytes(jpeg);
     QVERIFY(fromJpeg);
     QCOMPARE(fromJpeg->Kind, TRVPicture::KindJpeg);
     QCOMPARE(fromJpeg->Data, jpeg);
 
-    const QByteArray bmp = ImageFile(Sample(false), "BMP");
+    const QByteArray bmp = ImageFileBytes(Sample(false), "BMP");
     QCOMPARE(TRVPicture::FromFileBytes(bmp)->Data, bmp);
 
-    const QByteArray ico = ImageFile(Sample(true), "ICO");
+    const QByteArray ico = ImageFileBytes(Sample(true), "ICO");
     QCOMPARE(TRVPicture::FromFileBytes(ico)->Kind, TRVPicture::KindIcon);
 
     // PNG and TIFF become bitmaps; transparency survives.
     for (const char* format : {"PNG", "TIFF"}) {
         const QImage sample = Sample(QByteArray(format) == "PNG");
-        auto picture = TRVPicture::FromFileBytes(ImageFile(sample, format));
+        auto picture = TRVPicture::FromFileBytes(ImageFileBytes(sample, format));
         QVERIFY(picture);
         QCOMPARE(picture->Kind, TRVPicture::KindBitmap);
         const QImage back = picture->Image();

@@ -104,7 +104,8 @@ inline TCustomRVData TableNote() {
     d.AddText(QStringLiteral("Above the table"), 0, 0);
     auto& table = Add(d, std::make_unique<TRVTableItemInfo>());
     table.ItemText = "tbl";
-    table.Body = QByteArray("TPF0\x0ATRVTableSW\x00\x01T\x00\x00", 19);
+    // A table without rows: read whole, shown as one object.
+    table.Body = QByteArray("TPF0\x0ATRVTableSW\x00\x01" "C\x02\x00\x00\x00", 22);
     d.AddText(QStringLiteral("Between them "), 0, 0);
     auto& control = Add(d, std::make_unique<TRVControlItemInfo>(), rvioSameAsPrev);
     control.ItemText = "btn";

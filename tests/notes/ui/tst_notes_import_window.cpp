@@ -12,6 +12,7 @@
 
 #include "support/HttpTestServer.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPictures.h"
 #include "support/gui_MessageAnswerer.h"
 
 #include <QApplication>
@@ -39,16 +40,6 @@ void Focus(TBookmarksForm& form, TNode* node) {
     form.vstNotes.ClearSelection();
     form.vstNotes.SetFocusedNode(node);
     form.vstNotes.SetSelected(node, true);
-}
-
-QByteArray PngBytes(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // The shown note's items as the model holds them after a commit.
@@ -90,6 +81,7 @@ private slots:
     void rtfNoteReadInPartStaysAsItWas();
     void rtfPastedAndDropped();
     void picturesByTheirAddresses();
+    void rtfNotePicturesAreFetchedTogether();
     void caretAtAPoint();
     void nodeWithReservedText2SelectsItselfWhenFocused();
 
@@ -228,8 +220,8 @@ void TestNotesImportWindow::rtfPastedAndDropped() {
 void TestNotesImportWindow::picturesByTheirAddresses() {
     THttpTestServer server;
     QVERIFY(server.IsListening());
-    server.SetReply(QStringLiteral("/pic.png"), 200, PngBytes(12, 9), {{"Content-Type", "image/png"}});
-    server.SetReply(QStringLiteral("/big.png"), 200, PngBytes(20, 5), {{"Content-Type", "image/png"}});
+    server.SetReply(QStringLiteral("/pic.png"), 200, PngBytes(12, 9, Qt::blue), {{"Content-Type", "image/png"}});
+    server.SetReply(QStringLiteral("/big.png"), 200, PngBytes(20, 5, Qt::blue), {{"Content-Type", "image/png"}});
     server.SetReply(QStringLiteral("/page.txt"), 200, "not a picture", {{"Content-Type", "text/plain"}});
     const QString pic = server.Url(QStringLiteral("/pic.png")).toString();
 
@@ -279,6 +271,65 @@ void TestNotesImportWindow::picturesByTheirAddresses() {
     QCOMPARE(server.Hits(QStringLiteral("/pic.png")), 2);
     QCOMPARE(Pictures(Committed(form)).size(), 3);
     QVERIFY(form.rve->toPlainText().contains(QStringLiteral("x\uFFFCy")));
+}
+
+void TestNotesImportWindow::rtfNotePicturesAreFetchedTogether() {
+    THttpTestServer server;
+    QVERIFY(server.IsListening());
+    server.SetStalled(QStringLiteral("/never.png"));
+    server.SetReply(QStringLiteral("/good.png"), 200, PngBytes(7, 5), {{"Content-Type", "image/png"}});
+    const auto field = [&server](const char* path) {
+        return QStringLiteral("{\\field{\\*\\fldinst INCLUDEPICTURE \"%1\"}{\\fldrslt}}")
+            .arg(server.Url(QString::fromLatin1(path)).toString());
+    };
+    const QByteArray rtf = QStringLiteral("{\\rtf1 a%1b%2c%3d%4e}")
+                               .arg(field("/never.png"), field("/missing.png"), field("/good.png"),
+                                    field("/good.png"))
+                               .toLatin1();
+    // The note is not focused at start, so that the one wait of its
+    // pictures can be shortened first.
+    TNotesDocument notes;
+    CreateDefaultNotes(notes);
+    TNoteData* stored = notes.Data(notes.FindNodeByID(2));
+    stored->Content = rtf;
+    stored->ContentFormat = ncfRtf;
+    notes.Tree.SetFocusedNode(notes.FindNodeByID(1));
+    QByteArray bytes;
+    QVERIFY(WriteNotesStream(notes, bytes, true));
+    QFile file(NotesPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    TBookmarksForm form({});
+    QCOMPARE(server.Hits(QString()), 0);
+    form.NotePicturesLimitMs = 300;
+    Focus(form, FindNode(form, QStringLiteral("Note 1")));
+    // Every address asked for once, the dead one too; the good picture is
+    // shown wherever it is named, the others left out as before.
+    QCOMPARE(server.Hits(QStringLiteral("/never.png")), 1);
+    QCOMPARE(server.Hits(QStringLiteral("/missing.png")), 1);
+    QCOMPARE(server.Hits(QStringLiteral("/good.png")), 1);
+    QCOMPARE(form.ShownNote, FindNode(form, QStringLiteral("Note 1")));
+    QCOMPARE(Pictures(form.rve->Shown()->Model()), (QList<QSize>{QSize(7, 5), QSize(7, 5)}));
+    QVERIFY(form.rve->toPlainText().contains(QStringLiteral("c\uFFFCd\uFFFCe")));
+
+    // What could not be fetched keeps the note as it was stored: shown for
+    // reading, as any note read in part.
+    QVERIFY(form.rve->isReadOnly());
+
+    // Pasted RTF takes the same road: one wait, each address once, and the
+    // pictures that did not come are named with their reasons.
+    form.TBItem442Click();
+    QVERIFY(!form.rve->isReadOnly());
+    TMessageAnswerer answerer;
+    answerer.Expect(mkInformation, QStringLiteral("404"), 6);
+    QVERIFY(form.ImportNoteRTF(rtf));
+    QCOMPARE(server.Hits(QStringLiteral("/never.png")), 2);
+    QCOMPARE(server.Hits(QStringLiteral("/missing.png")), 2);
+    QCOMPARE(server.Hits(QStringLiteral("/good.png")), 2);
+    QVERIFY(answerer.Asked().first().Text.contains(QStringLiteral("no answer came")));
+    QCOMPARE(Pictures(Committed(form)), (QList<QSize>{QSize(7, 5), QSize(7, 5)}));
 }
 
 void TestNotesImportWindow::caretAtAPoint() {

@@ -7,11 +7,14 @@
 #include "base/CompressZip.h"
 #include "notes/core/NotesFile.h"
 #include "notes/core/NoteTextDocument.h"
+#include "notes/core/RVFurtherItems.h"
+#include "notes/core/RVTable.h"
 #include "notes/ui/NotesEditor.h"
 #include "platform/AnsiCodec.h"
 #include "platform/NodeTreeModel.h"
 
 #include "NoteFixtures.h"
+#include "../core/RVFTableFixtures.h"
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
 
@@ -23,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextTable>
 #include <QtTest>
 #include <memory>
 
@@ -141,6 +145,7 @@ private slots:
     void firstWriteOfASessionKeepsABackup();
     void addressesBecomeLinksAndUndoWorks();
     void editorCommandsFollowTheOpenNote();
+    void noteWithATableIsEditedInItsCells();
 
 private:
     std::unique_ptr<TTestEnvironment> Environment;
@@ -504,6 +509,49 @@ void TestNotesWindow::editorCommandsFollowTheOpenNote() {
     TMessageAnswerer answerer;
     answerer.Expect(mkWarning, QStringLiteral("is not a picture"), 6);
     QVERIFY(!form.InsertNotePicture("not a picture at all", QStringLiteral("x.png")));
+}
+
+// A note holding a table opens editable with the table shown as a table;
+// left alone it goes back with its stored bytes, and text typed into a cell
+// reaches that cell's document when the focus moves on.
+void TestNotesWindow::noteWithATableIsEditedInItsCells() {
+    using namespace RVFTableFixtures;
+    const QByteArray rvf = DocumentStart(true) + TableRecord(FullBody()) + After;
+    TCustomRVData document = TwoStyleDocument();
+    QVERIFY(LoadInto(document, rvf).Complete);
+    QFile file(NotesPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(NotesFileWith(document));
+    file.close();
+
+    TBookmarksForm form({});
+    QVERIFY(form.NoteOpen);
+    QVERIFY(!form.rve->isReadOnly());
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : form.rve->document()->rootFrame()->childFrames())
+        if (!table) table = qobject_cast<QTextTable*>(frame);
+    QVERIFY(table);
+    TNode* note = form.vstNotes.FocusedNode();
+    Focus(form, form.vstNotes.GetFirst());
+    TCustomRVData stored;
+    QCOMPARE(LoadNoteContent(*form.vstNotes.GetNodeData(note), stored).State, TNoteContentState::ncsComplete);
+    QCOMPARE(stored.SaveRVFToBytes(), rvf);
+
+    Focus(form, note);
+    for (QTextFrame* frame : form.rve->document()->rootFrame()->childFrames())
+        if (auto* shown = qobject_cast<QTextTable*>(frame)) table = shown;
+    form.rve->setFocus();
+    form.rve->setTextCursor(table->cellAt(1, 1).firstCursorPosition());
+    QTest::keyClicks(form.rve, QStringLiteral("typed"));
+    Focus(form, form.vstNotes.GetFirst());
+    TCustomRVData edited;
+    QCOMPARE(LoadNoteContent(*form.vstNotes.GetNodeData(note), edited).State, TNoteContentState::ncsComplete);
+    const auto& item = static_cast<const TRVTableItemInfo&>(edited.Item(1));
+    QCOMPARE(item.Table->CellAt(1, 1)->Document->TextItem(0)->Text(), QStringLiteral("typed"));
+    const auto& was = static_cast<const TRVTableItemInfo&>(document.Item(1));
+    QCOMPARE(item.Table->CellAt(0, 0)->Data, was.Table->CellAt(0, 0)->Data);
+    QCOMPARE(item.Table->CellAt(1, 0)->Data, was.Table->CellAt(1, 0)->Data);
+    QCOMPARE(edited.TextItem(2)->Text(), QStringLiteral("after"));
 }
 
 int main(int argc, char** argv) {

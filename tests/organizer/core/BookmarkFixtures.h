@@ -125,3 +125,18 @@ inline QStringList FolderSubtreeShape(const TFolderTree& tree, TNode* top) {
     }
     return shape;
 }
+
+// A folder as text: Name{bookmark,...,Child{...}}; a bookmark is its title,
+// or "@" and its URL when it has none.
+inline QByteArray FolderAsText(const TFolderTree& tree, TNode* node) {
+    const TFolderData* folder = tree.GetNodeData(node);
+    QByteArray text = folder->FolderName + "{";
+    std::vector<TURLData> rows;
+    URLEntryStream::Decode(folder->Entries, rows);
+    QList<QByteArray> items;
+    for (const TURLData& row : rows)
+        items.append(row.SiteTitle.isEmpty() ? "@" + row.SiteURL : row.SiteTitle);
+    for (TNode* child = tree.GetFirstChild(node); child; child = tree.GetNextSibling(child))
+        items.append(FolderAsText(tree, child));
+    return text + items.join(',') + "}";
+}

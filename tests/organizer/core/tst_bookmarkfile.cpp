@@ -346,6 +346,14 @@ void TBookmarkFileTest::refusedLoadsLeaveTheDocument_data() {
         << with(good, 23, "\xc8") << QByteArray() << int(TLoadStatus::lsDamaged) << true;
     QTest::newRow("folder block cut short") << good + FolderBlock(Folder(1, "A", 1)).left(100) << QByteArray()
                                             << int(TLoadStatus::lsDamaged) << true;
+    // The block after a folder with bookmarks is read together with them.
+    QTest::newRow("block cut short after bookmarks")
+        << good + FolderBlock(Folder(1, "A", 1), rows) + FolderBlock(Folder(2, "B", 1)).left(135)
+        << QByteArray() << int(TLoadStatus::lsDamaged) << true;
+    QTest::newRow("length past the end after bookmarks")
+        << good + FolderBlock(Folder(1, "A", 1), rows) + EncodeFolderRecord(Folder(2, "B", 1)) +
+               Int32Bytes(10) + QByteArray(9, 'b')
+        << QByteArray() << int(TLoadStatus::lsDamaged) << true;
     QTest::newRow("folder length past the end")
         << good + EncodeFolderRecord(Folder(1, "A", 1)) + Int32Bytes(1000) + QByteArray(999, 'b')
         << QByteArray() << int(TLoadStatus::lsDamaged) << true;

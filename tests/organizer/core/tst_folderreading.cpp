@@ -9,6 +9,7 @@
 #include "organizer/core/DuplicateFinder.h"
 #include "organizer/core/FolderClipboard.h"
 #include "support/ResultAsserts.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -67,11 +68,6 @@ bool HasOpen(const QString& path) {
     for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System))
         if (fd.symLinkTarget() == wanted) return true;
     return false;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -239,7 +235,7 @@ void TFolderReadingTest::changedFileIsNeverWrittenOutShort() {
     BuildDocument(original);
     QVERIFY_OK(SaveBookmarkFile(original, path, {}));
     QFile::copy(path, target);
-    const QByteArray targetBefore = ReadAll(target);
+    const QByteArray targetBefore = FileBytes(target);
 
     TLoadResult opened = OpenLazily(path);
     QVERIFY(opened.Ok());
@@ -277,7 +273,7 @@ void TFolderReadingTest::changedFileIsNeverWrittenOutShort() {
     QVERIFY(!saved);
     QVERIFY2(saved.Error().contains("could not be read") && saved.Error().contains("Folder "),
              qPrintable(saved.Error()));
-    QCOMPARE(ReadAll(target), targetBefore);
+    QCOMPARE(FileBytes(target), targetBefore);
     QVERIFY(!QFile::exists(BackupFileName(target)));
 
     // Without the unreadable folders the rest can be saved.
@@ -319,7 +315,7 @@ void TFolderReadingTest::damagedStreamIsFoundWhenReadAndKept() {
     QVERIFY_OK(SaveBookmarkFile(document, target, {}));
     // Every folder block as it was (the focused folder's ID before them is
     // the document's own: none has the focus here).
-    QCOMPARE(ReadAll(target).mid(BookmarkFile::PreambleSize), ReadAll(path).mid(BookmarkFile::PreambleSize));
+    QCOMPARE(FileBytes(target).mid(BookmarkFile::PreambleSize), FileBytes(path).mid(BookmarkFile::PreambleSize));
 }
 
 QTEST_GUILESS_MAIN(TFolderReadingTest)

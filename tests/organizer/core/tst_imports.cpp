@@ -1,15 +1,18 @@
 // Importing bookmarks of other programs: the three converters to the outline
 // text, and the outline read into a folder subtree of the open document.
 
+#include "BookmarkFixtures.h"
 #include "organizer/core/ImportConverters.h"
 #include "organizer/core/ImportOutline.h"
 #include "organizer/core/URLEntryStream.h"
+#include "platform/AnsiCodec.h"
+
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include "platform/AnsiCodec.h"
 
 #include <algorithm>
 #include <ctime>
@@ -24,12 +27,6 @@ QString Fixture(const QString& name) {
     return QStringLiteral(ORVELLE_FIXTURES "/imports/") + name;
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-    return file.readAll();
-}
-
 // The outline without the dates behind its bookmark lines (they are local
 // times, tested on their own).
 QByteArray WithoutDates(QByteArray outline) {
@@ -37,30 +34,8 @@ QByteArray WithoutDates(QByteArray outline) {
     return QString::fromLatin1(outline).replace(dates, QStringLiteral("\r\n")).toLatin1();
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QByteArray Shortcut(const QByteArray& url) {
     return "[DEFAULT]\r\nBASEURL=" + url + "\r\n[InternetShortcut]\r\nURL=" + url + "\r\nIconIndex=0\r\n";
-}
-
-// A folder as text: Name{bookmark,...,Child{...}}; a bookmark is its title,
-// or "@" and its URL when it has none.
-QByteArray Render(const TFolderTree& tree, TNode* node) {
-    const TFolderData* folder = tree.GetNodeData(node);
-    QByteArray text = folder->FolderName + "{";
-    std::vector<TURLData> rows;
-    URLEntryStream::Decode(folder->Entries, rows);
-    QList<QByteArray> items;
-    for (const TURLData& row : rows)
-        items.append(row.SiteTitle.isEmpty() ? "@" + row.SiteURL : row.SiteTitle);
-    for (TNode* child = tree.GetFirstChild(node); child; child = tree.GetNextSibling(child))
-        items.append(Render(tree, child));
-    return text + items.join(',') + "}";
 }
 
 TNode* RootFolder(const TBookmarkDocument& document) {
@@ -282,7 +257,7 @@ void TImportsTest::realExportsImportWhole() {
     TBookmarkDocument document;
     BuildNewFolderTree(document);
     const TOutlineImportResult result = ImportOutlineText(document, outline, 40000);
-    QCOMPARE(Render(document.Folders, result.TopFolder), tree);
+    QCOMPARE(FolderAsText(document.Folders, result.TopFolder), tree);
     QCOMPARE(counts.Skipped + result.SkippedLines, skipped);
     QCOMPARE(counts.NotWhole + result.CutTexts, notWhole);
 }
@@ -292,9 +267,9 @@ void TImportsTest::netscapeOutline() {
     const TConvertResult result = ConvertNetscapeBookmarks(Fixture("netscape.html"), dir.filePath("temp"));
     QVERIFY2(result.Ok(), qPrintable(result.Message));
     QCOMPARE(result.OutlineFile, dir.filePath("temp/netscape_bookmarks.txt"));
-    QCOMPARE(WithoutDates(ReadAll(result.OutlineFile)), ReadAll(Fixture("netscape_outline.txt")));
+    QCOMPARE(WithoutDates(FileBytes(result.OutlineFile)), FileBytes(Fixture("netscape_outline.txt")));
     // The source's dates ride behind the bookmark's line.
-    QVERIFY(ReadAll(result.OutlineFile).contains("a1 & more\t" + QByteArray::number(UnixTimeToDate(1700000002), 'f', 8) + ";0\r\n"));
+    QVERIFY(FileBytes(result.OutlineFile).contains("a1 & more\t" + QByteArray::number(UnixTimeToDate(1700000002), 'f', 8) + ";0\r\n"));
     QCOMPARE(result.Counts.Skipped, 2); // ftp and place: said, not silently dropped
     QCOMPARE(result.FolderLines, 2);
     QCOMPARE(result.BookmarkLines, 5); // https is taken, ftp is not
@@ -305,7 +280,7 @@ void TImportsTest::operaOutline() {
     const TConvertResult result = ConvertOperaHotlist(Fixture("opera.adr"), dir.filePath("temp"));
     QVERIFY2(result.Ok(), qPrintable(result.Message));
     QCOMPARE(result.OutlineFile, dir.filePath("temp/opera_bookmarks.txt"));
-    QCOMPARE(WithoutDates(ReadAll(result.OutlineFile)), ReadAll(Fixture("opera_outline.txt")));
+    QCOMPARE(WithoutDates(FileBytes(result.OutlineFile)), FileBytes(Fixture("opera_outline.txt")));
     // Without the encoding option the hotlist is Windows-1252, byte for byte.
     QByteArray outline;
     QVERIFY(OperaToOutline("Opera Hotlist version 2.0\n#FOLDER\n\tNAME=caf\xe9\n", outline));
@@ -347,12 +322,12 @@ void TImportsTest::headersAreCheckedExactly() {
     QFETCH(bool, accepted);
     QTemporaryDir dir;
     const QString file = dir.filePath("source");
-    WriteFile(file, source);
+    WriteFileBytes(file, source);
     const TConvertResult result = opera ? ConvertOperaHotlist(file, dir.filePath("temp"))
                                         : ConvertNetscapeBookmarks(file, dir.filePath("temp"));
     QCOMPARE(result.Ok(), accepted);
     if (accepted) {
-        QCOMPARE(ReadAll(result.OutlineFile),
+        QCOMPARE(FileBytes(result.OutlineFile),
                  TopFolderName(opera ? TImportSource::isOpera : TImportSource::isNetscape) + "\r\n");
     } else {
         QCOMPARE(result.Status, TConvertStatus::csNotValidSource);
@@ -374,35 +349,35 @@ void TImportsTest::convertersReportMissingSourcesQuietly() {
         QVERIFY(!result.ShouldTell());
     }
     // A "temp" that cannot be made: a file stands in its place.
-    WriteFile(temp, "in the way");
+    WriteFileBytes(temp, "in the way");
     const TConvertResult blocked = ConvertNetscapeBookmarks(Fixture("netscape.html"), temp);
     QCOMPARE(blocked.Status, TConvertStatus::csNoTempFolder);
     QVERIFY(!blocked.ShouldTell());
     // An old outline is replaced whole by the next import of its kind.
     const QString temp2 = dir.filePath("temp2");
-    WriteFile(temp2 + "/opera_bookmarks.txt", QByteArray(5000, 'x'));
+    WriteFileBytes(temp2 + "/opera_bookmarks.txt", QByteArray(5000, 'x'));
     QVERIFY(ConvertOperaHotlist(Fixture("opera.adr"), temp2).Ok());
-    QCOMPARE(WithoutDates(ReadAll(temp2 + "/opera_bookmarks.txt")), ReadAll(Fixture("opera_outline.txt")));
+    QCOMPARE(WithoutDates(FileBytes(temp2 + "/opera_bookmarks.txt")), FileBytes(Fixture("opera_outline.txt")));
 }
 
 void TImportsTest::favoritesOutline() {
     QTemporaryDir dir;
     const QString fav = dir.filePath("Favorites");
-    WriteFile(fav + "/Zeta.url", Shortcut("http://zeta.example/"));
-    WriteFile(fav + "/alpha.URL", Shortcut("http://alpha.example/"));
-    WriteFile(fav + "/Secure.url", Shortcut("https://secure.example/"));
-    WriteFile(fav + "/No address.url", "[InternetShortcut]\r\nIconIndex=1\r\n");
-    WriteFile(fav + "/readme.txt", "http://not.a.shortcut/");
-    WriteFile(fav + "/Links/Sub/x.url", Shortcut("http://x.example/"));
-    WriteFile(fav + "/Links/l.url", Shortcut("http://l.example/"));
-    WriteFile(fav + "/.hidden/h.url", Shortcut("http://hidden.example/"));
-    WriteFile(fav + QString::fromUtf8("/Caf\u00e9\tline\nbreak/c.url"), Shortcut("http://c.example/"));
+    WriteFileBytes(fav + "/Zeta.url", Shortcut("http://zeta.example/"));
+    WriteFileBytes(fav + "/alpha.URL", Shortcut("http://alpha.example/"));
+    WriteFileBytes(fav + "/Secure.url", Shortcut("https://secure.example/"));
+    WriteFileBytes(fav + "/No address.url", "[InternetShortcut]\r\nIconIndex=1\r\n");
+    WriteFileBytes(fav + "/readme.txt", "http://not.a.shortcut/");
+    WriteFileBytes(fav + "/Links/Sub/x.url", Shortcut("http://x.example/"));
+    WriteFileBytes(fav + "/Links/l.url", Shortcut("http://l.example/"));
+    WriteFileBytes(fav + "/.hidden/h.url", Shortcut("http://hidden.example/"));
+    WriteFileBytes(fav + QString::fromUtf8("/Caf\u00e9\tline\nbreak/c.url"), Shortcut("http://c.example/"));
 
     const TConvertResult result = ConvertIEFavorites(fav, dir.filePath("temp"));
     QVERIFY(result.Ok());
     QCOMPARE(result.OutlineFile, dir.filePath("temp/ie_bookmarks.txt"));
     // A folder's shortcuts come before its sub-folders; names sorted without case.
-    QCOMPARE(ReadAll(result.OutlineFile), QByteArray("Internet Explorer Bookmarks\r\n"
+    QCOMPARE(FileBytes(result.OutlineFile), QByteArray("Internet Explorer Bookmarks\r\n"
                                                      "http://alpha.example/ | alpha\r\n"
                                                      "https://secure.example/ | Secure\r\n"
                                                      "http://zeta.example/ | Zeta\r\n"
@@ -418,8 +393,8 @@ void TImportsTest::favoritesNeverLeaveTheChosenFolder() {
     QTemporaryDir dir;
     const QString fav = dir.filePath("Favorites");
     const QString outside = dir.filePath("Outside");
-    WriteFile(outside + "/secret.url", Shortcut("http://outside.example/"));
-    WriteFile(fav + "/in.url", Shortcut("http://in.example/"));
+    WriteFileBytes(outside + "/secret.url", Shortcut("http://outside.example/"));
+    WriteFileBytes(fav + "/in.url", Shortcut("http://in.example/"));
     QVERIFY(QFile::link(outside, fav + "/Linked folder"));
     QVERIFY(QFile::link(outside + "/secret.url", fav + "/linked.url"));
     QVERIFY(QFile::link(fav, fav + "/Loop"));
@@ -431,18 +406,18 @@ void TImportsTest::favoritesNeverLeaveTheChosenFolder() {
 
     const TConvertResult result = ConvertIEFavorites(fav, dir.filePath("temp"));
     QVERIFY(result.Ok());
-    QCOMPARE(ReadAll(result.OutlineFile),
+    QCOMPARE(FileBytes(result.OutlineFile),
              QByteArray("Internet Explorer Bookmarks\r\nhttp://in.example/ | in\r\n"));
 
     // Nesting deeper than the bound is not entered, and the walk still ends.
     QString deep = fav;
     for (int i = 0; i < MaxFavoritesDepth + 3; ++i)
         deep += "/d";
-    WriteFile(deep + "/too deep.url", Shortcut("http://deep.example/"));
+    WriteFileBytes(deep + "/too deep.url", Shortcut("http://deep.example/"));
     const TConvertResult nested = ConvertIEFavorites(fav, dir.filePath("temp"));
     QVERIFY(nested.Ok());
     QCOMPARE(nested.FolderLines, MaxFavoritesDepth);
-    QVERIFY(!ReadAll(nested.OutlineFile).contains("deep.example"));
+    QVERIFY(!FileBytes(nested.OutlineFile).contains("deep.example"));
 }
 
 void TImportsTest::internetShortcutURL_data() {
@@ -465,7 +440,7 @@ void TImportsTest::internetShortcutURL() {
     QFETCH(QByteArray, url);
     QCOMPARE(InternetShortcutURLFromText(text), url);
     QTemporaryDir dir;
-    WriteFile(dir.filePath("s.url"), text);
+    WriteFileBytes(dir.filePath("s.url"), text);
     QCOMPARE(ReadInternetShortcutURL(dir.filePath("s.url")), url);
     QCOMPARE(ReadInternetShortcutURL(dir.filePath("missing.url")), QByteArray());
 }
@@ -589,7 +564,7 @@ void TImportsTest::outlineTree() {
     QCOMPARE(document.Folders.GetParent(result.TopFolder), root);
     QCOMPARE(document.Folders.GetLastChild(root), result.TopFolder);
     QCOMPARE(document.Folders.ChildCount(nullptr), 1); // nothing left beside the root
-    QCOMPARE(Render(document.Folders, result.TopFolder), tree);
+    QCOMPARE(FolderAsText(document.Folders, result.TopFolder), tree);
 }
 
 void TImportsTest::importedRecords() {
@@ -682,7 +657,7 @@ void TImportsTest::sameNamedFolderIsReplaced() {
     // The new folder is the root's last child, sorted inside, revealed,
     // selected and focused.
     QCOMPARE(tree.GetLastChild(root), result.TopFolder);
-    QCOMPARE(Render(tree, result.TopFolder), QByteArray("Netscape/Mozilla Bookmarks{x,Alpha{},Zed{}}"));
+    QCOMPARE(FolderAsText(tree, result.TopFolder), QByteArray("Netscape/Mozilla Bookmarks{x,Alpha{},Zed{}}"));
     QCOMPARE(tree.FocusedNode(), result.TopFolder);
     QCOMPARE(focusedAtEvent, result.TopFolder);
     QVERIFY(tree.IsSelected(result.TopFolder));
@@ -708,7 +683,7 @@ void TImportsTest::rootAndOldFolderAreSafeFromOddOutlines() {
     QVERIFY(!result.ReplacedOldFolder);
     QCOMPARE(RootFolder(document), root);
     QCOMPARE(tree.GetParent(result.TopFolder), root);
-    QCOMPARE(Render(tree, result.TopFolder), QByteArray("bookmarks{x}"));
+    QCOMPARE(FolderAsText(tree, result.TopFolder), QByteArray("bookmarks{x}"));
 
     // Without a folder line nothing is made, and the folder that first line
     // names is left alone.
@@ -749,7 +724,7 @@ void TImportsTest::endToEndGivesTheSameTreeFromEachSource() {
     QVERIFY(netscape.Ok());
     TOutlineImportResult result = ImportOutlineFile(document, netscape.OutlineFile);
     QVERIFY(result.FileFound && result.Error.isEmpty());
-    QCOMPARE(Render(document.Folders, result.TopFolder),
+    QCOMPARE(FolderAsText(document.Folders, result.TopFolder),
              QByteArray("Netscape/Mozilla Bookmarks{t1,A{a1 & more,a2 | with | bars,B <beta>{b1 'quoted' "
                         "caf\xe9 caf\xe9,secure}}}"));
 
@@ -758,16 +733,16 @@ void TImportsTest::endToEndGivesTheSameTreeFromEachSource() {
     result = ImportOutlineFile(document, opera.OutlineFile);
     // The entry whose address is no address is left out (it would turn into
     // a folder), and said.
-    QCOMPARE(Render(document.Folders, result.TopFolder),
+    QCOMPARE(FolderAsText(document.Folders, result.TopFolder),
              QByteArray("Opera Bookmarks{t1,A{a1,a2 | with | bars,B caf\xe9{b1}}}"));
     QCOMPARE(opera.Counts.Skipped, 1);
 
     const QString fav = dir.filePath("Favorites");
-    WriteFile(fav + "/Links/Sub/x.url", Shortcut("http://x.example/"));
+    WriteFileBytes(fav + "/Links/Sub/x.url", Shortcut("http://x.example/"));
     const TConvertResult ie = ConvertIEFavorites(fav, temp);
     QVERIFY(ie.Ok());
     result = ImportOutlineFile(document, ie.OutlineFile);
-    QCOMPARE(Render(document.Folders, result.TopFolder),
+    QCOMPARE(FolderAsText(document.Folders, result.TopFolder),
              QByteArray("Internet Explorer Bookmarks{Links{Sub{x}}}"));
 
     // All three sit under the root, after its first folder.

@@ -7,6 +7,7 @@
 #include "organizer/core/PublishTemplate.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 
@@ -30,18 +31,6 @@ TPublishPage SamplePage() {
     page.FolderName = "Work & Play";
     page.FullFolderName = PublishFolderPath({"Projects", "Work & Play"});
     return page;
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-    return file.readAll();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    return file.write(bytes) == bytes.size();
 }
 
 // Lines joined with the CR LF every output line ends in.
@@ -83,9 +72,9 @@ void TPublishTest::goldenPage() {
     rows.back().Rating = 100;
     rows.back().DateEntered = 1.0; // no date
 
-    const QByteArray templateText = ReadFile(QStringLiteral(ORVELLE_FIXTURES "/publish/small.htm"));
+    const QByteArray templateText = FileBytes(QStringLiteral(ORVELLE_FIXTURES "/publish/small.htm"));
     QVERIFY(!templateText.isEmpty());
-    QByteArray expected = ReadFile(QStringLiteral(ORVELLE_FIXTURES "/publish/small_expected.html"));
+    QByteArray expected = FileBytes(QStringLiteral(ORVELLE_FIXTURES "/publish/small_expected.html"));
     const QString date = FormatDateStyle(5, 45000.5);
     QVERIFY(!date.isEmpty());
     expected.replace("{DATE}", date.toLatin1());
@@ -253,10 +242,10 @@ void TPublishTest::templateListing() {
 
     const auto templates = Publish::ListTemplates(user, shipped);
     QCOMPARE(Publish::TemplateNames(templates), QStringList({"alpha.beta", "cards", "classic", "zebra"}));
-    QCOMPARE(ReadFile(Publish::FindTemplate(templates, QStringLiteral("classic"))),
+    QCOMPARE(FileBytes(Publish::FindTemplate(templates, QStringLiteral("classic"))),
              QByteArray("user classic"));
-    QCOMPARE(ReadFile(Publish::FindTemplate(templates, QStringLiteral("zebra"))), QByteArray("user zebra"));
-    QCOMPARE(ReadFile(Publish::FindTemplate(templates, QStringLiteral("cards"))),
+    QCOMPARE(FileBytes(Publish::FindTemplate(templates, QStringLiteral("zebra"))), QByteArray("user zebra"));
+    QCOMPARE(FileBytes(Publish::FindTemplate(templates, QStringLiteral("cards"))),
              QByteArray("shipped cards"));
     // Names never become paths.
     QVERIFY(Publish::FindTemplate(templates, QStringLiteral("../Export_Templates/cards")).isEmpty());
@@ -300,7 +289,7 @@ void TPublishTest::publishWritesThePage() {
                   "<h1>|~Field=FolderName|</h1>\n|~ListStart.URLs~||~Field=SiteTitle||~ListEnd~|\n");
     const QString out = env.Root() + QStringLiteral("/out");
     QVERIFY(QDir().mkpath(out));
-    QVERIFY(WriteFile(out + QStringLiteral("/Bookmarks.html"), "old page, longer than the new one"));
+    WriteFileBytes(out + QStringLiteral("/Bookmarks.html"), "old page, longer than the new one");
 
     const auto result =
         Publish::PublishBookmarks(out, Publish::ListTemplates(), QStringLiteral("list"), SamplePage(),
@@ -309,7 +298,7 @@ void TPublishTest::publishWritesThePage() {
     QCOMPARE(result.Kind, Publish::TMessageKind::Information);
     QCOMPARE(result.Message, QStringLiteral("Export completed succesfully."));
     QCOMPARE(result.OutputPath, out + QStringLiteral("/Bookmarks.html"));
-    QCOMPARE(ReadFile(result.OutputPath), QByteArray("<h1>Work &amp; Play</h1>\r\nA\r\nB&amp;\r\n"));
+    QCOMPARE(FileBytes(result.OutputPath), QByteArray("<h1>Work &amp; Play</h1>\r\nA\r\nB&amp;\r\n"));
     QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"Bookmarks.html"}));
 }
 
@@ -320,7 +309,7 @@ void TPublishTest::unwritableFolderKeepsTheOldPage() {
                   "|~ListStart.URLs~||~Field=SiteTitle||~ListEnd~|");
     const QString out = env.Root() + QStringLiteral("/locked");
     QVERIFY(QDir().mkpath(out));
-    QVERIFY(WriteFile(out + QStringLiteral("/Bookmarks.html"), "old page"));
+    WriteFileBytes(out + QStringLiteral("/Bookmarks.html"), "old page");
     QVERIFY(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
     const auto result = Publish::PublishBookmarks(out, Publish::ListTemplates(), QStringLiteral("list"),
@@ -330,7 +319,7 @@ void TPublishTest::unwritableFolderKeepsTheOldPage() {
     QCOMPARE(result.Kind, Publish::TMessageKind::Error);
     QVERIFY2(result.Message.startsWith(QStringLiteral("Cannot create file \"") + out),
              qPrintable(result.Message));
-    QCOMPARE(ReadFile(out + QStringLiteral("/Bookmarks.html")), QByteArray("old page"));
+    QCOMPARE(FileBytes(out + QStringLiteral("/Bookmarks.html")), QByteArray("old page"));
 }
 
 // A write that fails half-way (here: the file size limit, which binds every
@@ -341,7 +330,7 @@ void TPublishTest::failedWriteKeepsTheOldPage() {
                   "|~ListStart.URLs~||~Field=SiteTitle||~ListEnd~|");
     const QString out = env.Root() + QStringLiteral("/out");
     QVERIFY(QDir().mkpath(out));
-    QVERIFY(WriteFile(out + QStringLiteral("/Bookmarks.html"), "old page"));
+    WriteFileBytes(out + QStringLiteral("/Bookmarks.html"), "old page");
     const std::vector<TURLData> rows(200, Row(QByteArray(100, 'x'), "http://a/"));
 
     struct rlimit saved {};
@@ -359,7 +348,7 @@ void TPublishTest::failedWriteKeepsTheOldPage() {
     QCOMPARE(result.Kind, Publish::TMessageKind::Error);
     QVERIFY2(result.Message.startsWith(QStringLiteral("Cannot write file \"") + out),
              qPrintable(result.Message));
-    QCOMPARE(ReadFile(out + QStringLiteral("/Bookmarks.html")), QByteArray("old page"));
+    QCOMPARE(FileBytes(out + QStringLiteral("/Bookmarks.html")), QByteArray("old page"));
     QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"Bookmarks.html"}));
 }
 
@@ -396,7 +385,7 @@ void TPublishTest::shippedTemplatesFillCleanly() {
     row.DateEntered = 45000;
     row.Rating = 80;
     for (const auto& entry : templates) {
-        const QByteArray text = ReadFile(entry.Path);
+        const QByteArray text = FileBytes(entry.Path);
         QVERIFY2(!text.isEmpty(), qPrintable(entry.Path));
         QVERIFY2(!text.contains("<script") && !text.contains("<SCRIPT"), qPrintable(entry.Name));
         TPublishTemplate publishTemplate(text);

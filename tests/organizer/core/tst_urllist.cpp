@@ -5,11 +5,13 @@
 
 #include "BookmarkFixtures.h"
 
+#include "organizer/core/BookmarkFile.h"
 #include "organizer/core/ThumbnailCache.h"
 #include "organizer/core/URLDetailsHtml.h"
 #include "organizer/core/URLListCells.h"
 #include "organizer/core/URLListRows.h"
 #include "platform/NodeTreeModel.h"
+#include "support/TestPictures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -28,16 +30,6 @@ TURLData Row(const QByteArray& title, int rating = -1) {
     row.SiteURL = "http://" + title.toLower() + ".example/";
     row.Rating = rating;
     return row;
-}
-
-QByteArray Jpeg(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
 }
 
 QList<QByteArray> Titles(const TURLTree& list) {
@@ -101,6 +93,9 @@ private slots:
     void detailsPageThumbnailPlacement();
 
     void loadAndStoreRoundTrip();
+    void leavingAFolderKeepsItsBytesOrItsChanges_data();
+    void leavingAFolderKeepsItsBytesOrItsChanges();
+    void saveAfterLeavingAFolderIsByteIdentical();
     void damagedStreamLeavesTheListEmpty();
     void sortIsStableAndKeepsDetailRows();
     void hiddenPasswordsKeepTheOrder();
@@ -368,7 +363,7 @@ void TUrlListTest::hints() {
     QCOMPARE(HintKind(row, ucTitle, ucTitle, false), THintKind::hkURL);
     QCOMPARE(HintKind(row, ucURL, ucTitle, false), THintKind::hkNone);
     QCOMPARE(HintKind(row, ucRating, ucTitle, false), THintKind::hkNone);
-    row.Thumbnail = Jpeg(40, 30);
+    row.Thumbnail = JpegBytes(40, 30);
     QCOMPARE(HintKind(row, ucTitle, ucTitle, false), THintKind::hkPicture);
     QCOMPARE(HintKind(row, ucTitle, ucTitle, true), THintKind::hkURL); // expanded rows show it already
     QCOMPARE(HintKind(row, ucURL, ucURL, false), THintKind::hkPicture);
@@ -382,7 +377,7 @@ void TUrlListTest::hints() {
 
 void TUrlListTest::thumbnailsDecodeOncePerRow() {
     TThumbnailCache cache;
-    const QByteArray jpeg = Jpeg(40, 30);
+    const QByteArray jpeg = JpegBytes(40, 30);
     int owner = 0;
     QCOMPARE(cache.Picture(&owner, jpeg).size(), QSize(40, 30));
     for (int i = 0; i < 5; ++i) {
@@ -391,7 +386,7 @@ void TUrlListTest::thumbnailsDecodeOncePerRow() {
     }
     QCOMPARE(cache.Decodes(), 1);
     // A new thumbnail of the same row is decoded again.
-    const QByteArray other = Jpeg(50, 20);
+    const QByteArray other = JpegBytes(50, 20);
     QCOMPARE(cache.Picture(&owner, other).size(), QSize(50, 20));
     QCOMPARE(cache.Decodes(), 2);
     // No JPEG, or a damaged one: no picture, and no retry on every paint.
@@ -555,7 +550,7 @@ void TUrlListTest::loadAndStoreRoundTrip() {
     std::vector<TURLData> rows;
     for (int i = 0; i < 5; ++i)
         rows.push_back(FullURLRow(i));
-    rows[2].Thumbnail = Jpeg(20, 10);
+    rows[2].Thumbnail = JpegBytes(20, 10);
     const QByteArray stream = URLEntryStream::Encode(rows);
 
     TURLTree list;
@@ -585,6 +580,99 @@ void TUrlListTest::loadAndStoreRoundTrip() {
     QVERIFY(again.IsSelected(RowAt(again, 4)));
     QVERIFY(!again.IsExpanded(RowAt(again, 0)));
     QCOMPARE(again.GetNodeData(RowAt(again, 2))->Thumbnail, rows[2].Thumbnail);
+}
+
+// Leaving a folder writes its rows back. Rows shown and left as they were
+// give back the very bytes (and memory) they came from; any change, however
+// small, is stored as a fresh store of the rows would store it.
+using TRowEdit = std::function<void(TURLTree&)>;
+Q_DECLARE_METATYPE(TRowEdit)
+
+void TUrlListTest::leavingAFolderKeepsItsBytesOrItsChanges_data() {
+    QTest::addColumn<TRowEdit>("edit");
+    QTest::addColumn<bool>("passedThrough");
+    auto row = [](TURLTree& list, int i) { return list.GetNodeData(RowAt(list, i)); };
+    QTest::newRow("unchanged") << TRowEdit([](TURLTree&) {}) << true;
+    QTest::newRow("selection") << TRowEdit([](TURLTree& list) { list.SetSelected(RowAt(list, 0), true); })
+                               << false;
+    QTest::newRow("title") << TRowEdit([row](TURLTree& list) { row(list, 2)->SiteTitle = "Renamed"; }) << false;
+    QTest::newRow("rating") << TRowEdit([row](TURLTree& list) { row(list, 3)->Rating = 55; }) << false;
+    QTest::newRow("description, same length")
+        << TRowEdit([row](TURLTree& list) { row(list, 1)->SiteComments[0] = 'd'; }) << false;
+    QTest::newRow("picture changed in place")
+        << TRowEdit([row](TURLTree& list) { row(list, 2)->PagePicture[5] = 'x'; }) << false;
+    // A picture the row owns a copy of is stored again, to the same bytes.
+    QTest::newRow("picture, same bytes elsewhere") << TRowEdit([row](TURLTree& list) {
+        TURLData* data = row(list, 4);
+        data->Thumbnail = QByteArray(data->Thumbnail.constData(), data->Thumbnail.size());
+    }) << false;
+    QTest::newRow("spare block cleared") << TRowEdit([row](TURLTree& list) { row(list, 0)->SpareBlock.clear(); })
+                                         << false;
+    QTest::newRow("sorted") << TRowEdit([](TURLTree& list) {
+        URLListRows::Sort(list, URLList::ucTitle, TSortDirection::sdDescending, false);
+    }) << false;
+    QTest::newRow("row removed") << TRowEdit([](TURLTree& list) { list.DeleteNode(RowAt(list, 1)); }) << false;
+    QTest::newRow("row added") << TRowEdit([](TURLTree& list) { URLListRows::AddRow(list, FullURLRow(9)); })
+                               << false;
+}
+
+void TUrlListTest::leavingAFolderKeepsItsBytesOrItsChanges() {
+    QFETCH(TRowEdit, edit);
+    QFETCH(bool, passedThrough);
+    std::vector<TURLData> rows;
+    for (int i = 0; i < 5; ++i)
+        rows.push_back(FullURLRow(i));
+    rows[1].Thumbnail.clear(); // empty blocks among full ones
+    rows[3].PagePicture.clear();
+    QByteArray entries = URLEntryStream::Encode(rows);
+    const QByteArray original(entries.constData(), entries.size());
+
+    TURLTree list;
+    list.MultiSelect = true;
+    QCOMPARE(URLListRows::Load(list, entries, false), 5);
+    edit(list);
+    QByteArray expected;
+    URLListRows::Store(list, expected);
+    const char* before = entries.constData();
+    URLListRows::Replace(list, entries);
+    QCOMPARE(entries, expected);
+    if (passedThrough) QCOMPARE(entries, original);
+    QCOMPARE(entries.constData() == before, passedThrough);
+    // The rows shared the old bytes: they still read as they did.
+    list.Clear();
+    QCOMPARE(entries, expected);
+}
+
+void TUrlListTest::saveAfterLeavingAFolderIsByteIdentical() {
+    TBookmarkDocument document;
+    BuildNewFolderTree(document);
+    TFolderData* folder = document.Folder(document.Folders.GetFirstChild(document.Folders.GetFirst()));
+    for (int i = 0; i < 4; ++i)
+        URLEntryStream::AppendEntry(folder->Entries.Edit(), FullURLRow(2 * i)); // none selected
+    folder->URLCount = 4;
+    document.Folders.SetFocusedNode(nullptr);
+    QByteArray file;
+    {
+        QBuffer out(&file);
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(WriteBookmarkFile(document, out));
+    }
+    TLoadResult loaded = LoadBookmarkFileFromBytes(file);
+    QVERIFY(loaded.Ok());
+    TBookmarkDocument& reopened = *loaded.Document;
+    TFolderData* shown = reopened.Folder(reopened.Folders.GetFirstChild(reopened.Folders.GetFirst()));
+    TURLTree list;
+    list.MultiSelect = true;
+    QCOMPARE(URLListRows::Load(list, shown->Entries.Bytes(), true), 4);
+    URLListRows::Replace(list, shown->Entries.Edit());
+    list.Clear();
+    QByteArray saved;
+    {
+        QBuffer out(&saved);
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(WriteBookmarkFile(reopened, out));
+    }
+    QCOMPARE(saved, file);
 }
 
 void TUrlListTest::damagedStreamLeavesTheListEmpty() {

@@ -14,6 +14,7 @@
 
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,12 +32,6 @@ namespace {
 int Fail(const char* reason) {
     std::fprintf(stderr, "helper_folder_clipboard: %s\n", reason);
     return 2;
-}
-
-TNode* FolderNamed(TBookmarksForm& form, const QByteArray& name) {
-    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
-        if (const TFolderData* data = form.vst.GetNodeData(node); data && data->FolderName == name) return node;
-    return nullptr;
 }
 
 // "&Copy" on the named folder of the file, through the window's own command.

@@ -12,6 +12,7 @@
 
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,19 +26,6 @@
 
 namespace {
 
-TNode* Folder(TBookmarksForm& form, const QByteArray& name) {
-    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
-        if (const TFolderData* data = form.vst.GetNodeData(node); data && data->FolderName == name) return node;
-    return nullptr;
-}
-
-TNode* AddFolder(TBookmarksForm& form, TNode* parent, const QByteArray& name) {
-    TFolderData record;
-    record.FolderID = ++form.FolderIDCounter;
-    record.FolderName = name;
-    return form.vst.AddChild(parent, record);
-}
-
 QList<QByteArray> ShownURLs(const TBookmarksForm& form) {
     QList<QByteArray> urls;
     for (TNode* row = form.vdt.GetFirstChild(nullptr); row; row = form.vdt.GetNextSibling(row))
@@ -48,7 +36,7 @@ QList<QByteArray> ShownURLs(const TBookmarksForm& form) {
 QList<QByteArray> StoredURLs(TBookmarksForm& form, const QByteArray& folder) {
     form.StoreFocusedFolderURLs();
     std::vector<TURLData> rows;
-    URLEntryStream::Decode(form.vst.GetNodeData(Folder(form, folder))->Entries, rows);
+    URLEntryStream::Decode(form.vst.GetNodeData(FolderNamed(form, folder))->Entries, rows);
     QList<QByteArray> urls;
     for (const TURLData& row : rows)
         urls << row.SiteURL;
@@ -295,7 +283,7 @@ void TestAddingWindow::drops() {
     if (target == "list")
         accepted = shown.DropOnList(mime.get());
     else if (target == "B")
-        accepted = shown.DropOnTree(mime.get(), shown.On(Folder(form, "B")));
+        accepted = shown.DropOnTree(mime.get(), shown.On(FolderNamed(form, "B")));
     else if (target == "root")
         accepted = shown.DropOnTree(mime.get(), shown.On(form.vst.GetFirst()));
     else
@@ -368,7 +356,7 @@ void TestAddingWindow::launchEditOnDragDropOpensTheDialog() {
         dialog.dxButton1Click();
     });
     const auto mime = AddressDrag(mkPlainText, "http://edit.example/");
-    QVERIFY(shown.DropOnTree(mime.get(), shown.On(Folder(form, "B"))));
+    QVERIFY(shown.DropOnTree(mime.get(), shown.On(FolderNamed(form, "B"))));
     // The dialog opens once the drop has returned.
     QVERIFY(!form.Modified);
     QTRY_COMPARE(shown.Answerer.PendingAnswers(), 0);
@@ -389,13 +377,13 @@ void TestAddingWindow::editMovingToAnotherFolderKeepsWhatTheDialogDoesNotShow() 
     record->Status = 404;
     record->otherref1 = "cleared";
     form.FocusURLRow(row);
-    const qint32 b1 = form.vst.GetNodeData(Folder(form, "B1"))->FolderID;
+    const qint32 b1 = form.vst.GetNodeData(FolderNamed(form, "B1"))->FolderID;
     shown.Answerer.AnswerWith<TReposURLForm>([&](TReposURLForm& dialog) {
         QCOMPARE(dialog.RzMultiEdit2->text(), QString("http://a.example/one"));
         dialog.RzMultiEdit4->setText("Moved");
         // "Choose folder": the chooser answers with B1.
         shown.Answerer.AnswerWith<TChooseNodeForm>([&](TChooseNodeForm& chooser) {
-            QCOMPARE(chooser.ChosenFolderID, form.vst.GetNodeData(Folder(form, "A"))->FolderID);
+            QCOMPARE(chooser.ChosenFolderID, form.vst.GetNodeData(FolderNamed(form, "A"))->FolderID);
             QVERIFY(chooser.OKButton->isEnabled());
             for (TNode* node = chooser.vstCateg.GetFirst(); node; node = chooser.vstCateg.GetNext(node))
                 if (chooser.vstCateg.GetNodeData(node)->FolderID == b1) {
@@ -422,7 +410,7 @@ void TestAddingWindow::editMovingToAnotherFolderKeepsWhatTheDialogDoesNotShow() 
     QCOMPARE(moved->Status, 404);
     QVERIFY(moved->otherref1.isEmpty());
     QCOMPARE(StoredURLs(form, "A"), (QList<QByteArray>{"http://long.example/http://tail.example/"}));
-    QCOMPARE(form.vst.GetNodeData(Folder(form, "A"))->URLCount, 1);
+    QCOMPARE(form.vst.GetNodeData(FolderNamed(form, "A"))->URLCount, 1);
     QVERIFY(form.Modified);
 }
 

@@ -10,6 +10,7 @@
 
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -21,26 +22,12 @@
 
 namespace {
 
-TNode* FolderNamed(TBookmarksForm& form, const QByteArray& name) {
-    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
-        if (const TFolderData* data = form.vst.GetNodeData(node); data && data->FolderName == name)
-            return node;
-    return nullptr;
-}
-
 TURLData Bookmark(const QByteArray& title, const QByteArray& url, const QByteArray& comments = {}) {
     TURLData record;
     record.SiteTitle = title;
     record.SiteURL = url;
     record.SiteComments = comments;
     return record;
-}
-
-QList<QByteArray> ShownTitles(const TBookmarksForm& form) {
-    QList<QByteArray> titles;
-    for (TNode* row = form.vdt.GetFirstChild(nullptr); row; row = form.vdt.GetNextSibling(row))
-        titles << form.vdt.GetNodeData(row)->SiteTitle;
-    return titles;
 }
 
 // Two folders below the root: "Folder 1" with two bookmarks and "Second"

@@ -6,6 +6,7 @@
 
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -13,12 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-TNode* FolderNamed(TBookmarksForm& form, const QByteArray& name) {
-    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
-        if (const TFolderData* data = form.vst.GetNodeData(node); data && data->FolderName == name) return node;
-    return nullptr;
-}
 
 // A document with a folder "Kept" holding one bookmark, saved to file.
 QString WriteFile(const QString& file, const QByteArray& folderName = "Kept") {

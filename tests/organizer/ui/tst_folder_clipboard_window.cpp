@@ -11,6 +11,7 @@
 
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,19 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-TNode* FolderNamed(TBookmarksForm& form, const QByteArray& name) {
-    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
-        if (const TFolderData* data = form.vst.GetNodeData(node); data && data->FolderName == name) return node;
-    return nullptr;
-}
-
-TNode* AddFolder(TBookmarksForm& form, TNode* parent, const QByteArray& name) {
-    TFolderData folder;
-    folder.FolderID = ++form.FolderIDCounter;
-    folder.FolderName = name;
-    return form.vst.AddChild(parent, folder);
-}
 
 struct TShownForm {
     TTestEnvironment Environment;

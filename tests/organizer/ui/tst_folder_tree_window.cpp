@@ -9,6 +9,7 @@
 
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -22,13 +23,6 @@
 
 namespace {
 
-TNode* Folder(TBookmarksForm& form, const QByteArray& name) {
-    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
-        if (const TFolderData* data = form.vst.GetNodeData(node); data && data->FolderName == name)
-            return node;
-    return nullptr;
-}
-
 QByteArray Name(TBookmarksForm& form, TNode* node) {
     const TFolderData* data = form.vst.GetNodeData(node);
     return data ? data->FolderName : QByteArray();
@@ -41,25 +35,11 @@ QList<QByteArray> Children(TBookmarksForm& form, TNode* parent) {
     return names;
 }
 
-TNode* AddFolder(TBookmarksForm& form, TNode* parent, const QByteArray& name) {
-    TFolderData record;
-    record.FolderID = ++form.FolderIDCounter;
-    record.FolderName = name;
-    return form.vst.AddChild(parent, record);
-}
-
 TURLData Bookmark(const QByteArray& title) {
     TURLData record;
     record.SiteTitle = title;
     record.SiteURL = "http://" + title.toLower() + ".example/";
     return record;
-}
-
-QList<QByteArray> ShownTitles(const TBookmarksForm& form) {
-    QList<QByteArray> titles;
-    for (TNode* row = form.vdt.GetFirstChild(nullptr); row; row = form.vdt.GetNextSibling(row))
-        titles << form.vdt.GetNodeData(row)->SiteTitle;
-    return titles;
 }
 
 QList<QByteArray> StoredTitles(const TFolderData* folder) {
@@ -207,7 +187,7 @@ void TestFolderTreeWindow::newFoldersAreNumberedAndEditedInPlace() {
     QCOMPARE(OpenEditor(form)->text(), QString("New Folder 5"));
     // The new folder's empty list shows; the rows of A were stored.
     QVERIFY(ShownTitles(form).isEmpty());
-    QCOMPARE(StoredTitles(form.vst.GetNodeData(Folder(form, "A"))), (QList<QByteArray>{"A one", "A two"}));
+    QCOMPARE(StoredTitles(form.vst.GetNodeData(FolderNamed(form, "A"))), (QList<QByteArray>{"A one", "A two"}));
 
     // "New folder" beside it counts itself among seven: 8, which is taken.
     AddFolder(form, root, "new folder 8");
@@ -228,7 +208,7 @@ void TestFolderTreeWindow::newFoldersAreNumberedAndEditedInPlace() {
 void TestFolderTreeWindow::renameToOwnNameInOtherCaseIsRefusedAndEditsAgain() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
-    TNode* a = Folder(form, "A");
+    TNode* a = FolderNamed(form, "A");
     TMessageAnswerer answerer;
     answerer.Expect(mkError, "There is already an item with this name.", brFirst);
     form.TBItem46Click(); // F2: "Rename folder"
@@ -258,7 +238,7 @@ void TestFolderTreeWindow::renameToOwnNameInOtherCaseIsRefusedAndEditsAgain() {
 void TestFolderTreeWindow::renameTakesANewName() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
-    TNode* a = Folder(form, "A");
+    TNode* a = FolderNamed(form, "A");
     form.TBItem46Click();
     OpenEditor(form)->setText("Zebra");
     QTest::keyClick(OpenEditor(form), Qt::Key_Return);
@@ -278,7 +258,7 @@ void TestFolderTreeWindow::renameTakesANewName() {
 void TestFolderTreeWindow::deleteAsksThenFocusesThePreviousFolder() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
-    TNode* b = Folder(form, "B");
+    TNode* b = FolderNamed(form, "B");
     Focus(form, b);
     {
         TMessageAnswerer answerer;
@@ -290,15 +270,15 @@ void TestFolderTreeWindow::deleteAsksThenFocusesThePreviousFolder() {
         QCOMPARE(answerer.Asked().first().Captions, (QStringList{"&Delete", "Do &Not Delete", "&Cancel"}));
         QVERIFY(answerer.Asked().first().HelpTopic.endsWith("::/Pages\\Deleting Item.html"));
     }
-    QVERIFY(Folder(form, "B"));
+    QVERIFY(FolderNamed(form, "B"));
     QVERIFY(!form.Modified);
     {
         TMessageAnswerer answerer;
         answerer.Expect(mkWarning, "Are you sure you want to delete", brFirst);
         form.TBItem47Click();
     }
-    QVERIFY(!Folder(form, "B"));
-    QVERIFY(!Folder(form, "a"));
+    QVERIFY(!FolderNamed(form, "B"));
+    QVERIFY(!FolderNamed(form, "a"));
     // The folder shown above it now has the focus, with its own rows.
     QCOMPARE(Name(form, form.vst.FocusedNode()), QByteArray("A1a"));
     QVERIFY(form.vst.IsSelected(form.vst.FocusedNode()));
@@ -316,11 +296,11 @@ void TestFolderTreeWindow::deleteKeyWithoutWarning() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
     form.WarnIfDeleting = false;
-    Focus(form, Folder(form, "C"));
+    Focus(form, FolderNamed(form, "C"));
     form.vstView->setFocus();
     TMessageAnswerer none;
     QTest::keyClick(form.vstView, Qt::Key_Delete);
-    QVERIFY(!Folder(form, "C"));
+    QVERIFY(!FolderNamed(form, "C"));
     QCOMPARE(Name(form, form.vst.FocusedNode()), QByteArray("a"));
     QCOMPARE(ShownTitles(form), QList<QByteArray>());
 }
@@ -328,8 +308,8 @@ void TestFolderTreeWindow::deleteKeyWithoutWarning() {
 void TestFolderTreeWindow::dragFolderOntoAnother() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
-    TNode* a = Folder(form, "A");
-    TNode* c = Folder(form, "C");
+    TNode* a = FolderNamed(form, "A");
+    TNode* c = FolderNamed(form, "C");
     // Pressing a folder to drag it focuses it.
     const auto mime = shown.FolderDrag(a);
     QVERIFY(mime);
@@ -338,7 +318,7 @@ void TestFolderTreeWindow::dragFolderOntoAnother() {
     form.StatusFolders->clear();
 
     // Not into its own sub-folder.
-    QVERIFY(!shown.DragTo(mime.get(), shown.On(Folder(form, "A1a"))));
+    QVERIFY(!shown.DragTo(mime.get(), shown.On(FolderNamed(form, "A1a"))));
     QVERIFY(shown.DropAt(mime.get(), shown.On(c)));
     QCOMPARE(form.vst.GetParent(a), c);
     QCOMPARE(Children(form, c), QList<QByteArray>{"A"});
@@ -357,7 +337,7 @@ void TestFolderTreeWindow::dragFolderOntoAnother() {
     QCOMPARE(ShownTitles(form), (QList<QByteArray>{"A one", "A two"}));
 
     // Between two folders: below B, among the root's children.
-    QVERIFY(shown.DropAt(mime.get(), shown.Below(Folder(form, "B"))));
+    QVERIFY(shown.DropAt(mime.get(), shown.Below(FolderNamed(form, "B"))));
     QCOMPARE(form.vst.GetParent(a), form.vst.GetFirst());
 }
 
@@ -365,7 +345,7 @@ void TestFolderTreeWindow::dragFolderAboveTheRootIsRefused() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
     TNode* root = form.vst.GetFirst();
-    const auto mime = shown.FolderDrag(Folder(form, "A"));
+    const auto mime = shown.FolderDrag(FolderNamed(form, "A"));
     QVERIFY(!shown.DragTo(mime.get(), shown.Above(root)));
     QVERIFY(!shown.DropAt(mime.get(), shown.Above(root)));
     QCOMPARE(form.vst.ChildCount(nullptr), 1);
@@ -377,8 +357,8 @@ void TestFolderTreeWindow::dragFolderAboveTheRootIsRefused() {
 void TestFolderTreeWindow::droppedFolderClashingWithANewSiblingStays() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
-    TNode* a = Folder(form, "A");
-    TNode* b = Folder(form, "B");
+    TNode* a = FolderNamed(form, "A");
+    TNode* b = FolderNamed(form, "B");
     const auto mime = shown.FolderDrag(a);
     {
         TMessageAnswerer answerer;
@@ -399,8 +379,8 @@ void TestFolderTreeWindow::droppedFolderClashingWithANewSiblingStays() {
 void TestFolderTreeWindow::dropBookmarkRowsOntoAFolder() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
-    TNode* a = Folder(form, "A");
-    TNode* b = Folder(form, "B");
+    TNode* a = FolderNamed(form, "A");
+    TNode* b = FolderNamed(form, "B");
     for (const char* title : {"A three", "A four", "A five"})
         form.AddURLRow(Bookmark(title));
     // Rows 2 and 3 of five are dropped on B.
@@ -440,14 +420,14 @@ void TestFolderTreeWindow::bookmarkRowsAreRefusedOnTheRootAndBetweenFolders() {
     form.vdt.SetSelected(row, true);
     TNodeDragData mime(&form.vdt, {row});
     QVERIFY(!shown.DragTo(&mime, shown.On(form.vst.GetFirst())));
-    QVERIFY(!shown.DragTo(&mime, shown.On(Folder(form, "A")))); // the focused folder
-    QVERIFY(!shown.DragTo(&mime, shown.Above(Folder(form, "C"))));
-    QVERIFY(!shown.DragTo(&mime, shown.Below(Folder(form, "C"))));
-    QVERIFY(shown.DragTo(&mime, shown.On(Folder(form, "C"))));
+    QVERIFY(!shown.DragTo(&mime, shown.On(FolderNamed(form, "A")))); // the focused folder
+    QVERIFY(!shown.DragTo(&mime, shown.Above(FolderNamed(form, "C"))));
+    QVERIFY(!shown.DragTo(&mime, shown.Below(FolderNamed(form, "C"))));
+    QVERIFY(shown.DragTo(&mime, shown.On(FolderNamed(form, "C"))));
     // The private type from another program carries nothing that is read.
     QMimeData foreign;
     foreign.setData("application/x-orvelle-nodes", "1234");
-    QVERIFY(!shown.DragTo(&foreign, shown.On(Folder(form, "C"))));
+    QVERIFY(!shown.DragTo(&foreign, shown.On(FolderNamed(form, "C"))));
     QCOMPARE(ShownTitles(form).size(), 2);
 }
 
@@ -456,10 +436,10 @@ void TestFolderTreeWindow::collapsedFolderExpandsWhileDraggedOver() {
     TBookmarksForm& form = shown.Form;
     auto* model = static_cast<TNodeTreeDragModel*>(form.vstModel);
     QCOMPARE(model->AutoExpandDelay, 2000);
-    TNode* b = Folder(form, "B");
+    TNode* b = FolderNamed(form, "B");
     form.vst.SetExpanded(b, false);
     model->AutoExpandDelay = 20; // the delay itself is not what is tested
-    const auto mime = shown.FolderDrag(Folder(form, "C"));
+    const auto mime = shown.FolderDrag(FolderNamed(form, "C"));
     shown.DragTo(mime.get(), shown.On(b));
     QTRY_VERIFY(form.vst.IsExpanded(b));
     QVERIFY(form.vstView->isExpanded(shown.Index(b)));
@@ -468,7 +448,7 @@ void TestFolderTreeWindow::collapsedFolderExpandsWhileDraggedOver() {
 void TestFolderTreeWindow::dragFromAnotherProgramFocusesTheFolder() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
-    TNode* b = Folder(form, "B");
+    TNode* b = FolderNamed(form, "B");
     QMimeData mime;
     mime.setUrls({QUrl("http://dropped.example/")});
     QVERIFY(!shown.DragTo(&mime, shown.On(form.vst.GetFirst()), Qt::CopyAction));
@@ -476,10 +456,10 @@ void TestFolderTreeWindow::dragFromAnotherProgramFocusesTheFolder() {
     // B's bookmarks show, so a drop would go into it.
     QCOMPARE(form.vst.FocusedNode(), b);
     QCOMPARE(ShownTitles(form), QList<QByteArray>{"B one"});
-    QCOMPARE(StoredTitles(form.vst.GetNodeData(Folder(form, "A"))), (QList<QByteArray>{"A one", "A two"}));
+    QCOMPARE(StoredTitles(form.vst.GetNodeData(FolderNamed(form, "A"))), (QList<QByteArray>{"A one", "A two"}));
     QMimeData text;
     text.setText("http://typed.example/");
-    QVERIFY(shown.DragTo(&text, shown.On(Folder(form, "C")), Qt::CopyAction));
+    QVERIFY(shown.DragTo(&text, shown.On(FolderNamed(form, "C")), Qt::CopyAction));
     QMimeData picture;
     picture.setData("image/png", "not text");
     QVERIFY(!shown.DragTo(&picture, shown.On(b), Qt::CopyAction));
@@ -488,7 +468,7 @@ void TestFolderTreeWindow::dragFromAnotherProgramFocusesTheFolder() {
 void TestFolderTreeWindow::navigationSwapsTheRows() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
-    TNode* a = Folder(form, "A");
+    TNode* a = FolderNamed(form, "A");
     form.AddURLRow(Bookmark("A new")); // not stored yet: going on stores it
     form.TBItem41Click();              // "Go To Next Folder"
     QCOMPARE(Name(form, form.vst.FocusedNode()), QByteArray("A1"));
@@ -502,7 +482,7 @@ void TestFolderTreeWindow::navigationSwapsTheRows() {
     QCOMPARE(Name(form, form.vst.FocusedNode()), QByteArray("A1a"));
 
     // No wrap-around at either end.
-    Focus(form, Folder(form, "C"));
+    Focus(form, FolderNamed(form, "C"));
     form.TBItem41Click();
     QCOMPARE(Name(form, form.vst.FocusedNode()), QByteArray("C"));
     Focus(form, form.vst.GetFirst());
@@ -524,9 +504,9 @@ void TestFolderTreeWindow::markerSearchAndMarkerMenus() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
     form.MarkerNames[2] = "Urgent";
-    form.vst.GetNodeData(Folder(form, "A1"))->Marker = 3;
-    form.vst.GetNodeData(Folder(form, "C"))->Marker = 3;
-    Focus(form, Folder(form, "C"));
+    form.vst.GetNodeData(FolderNamed(form, "A1"))->Marker = 3;
+    form.vst.GetNodeData(FolderNamed(form, "C"))->Marker = 3;
+    Focus(form, FolderNamed(form, "C"));
     form.TBItem33Click(3); // comes round from the top
     QCOMPARE(Name(form, form.vst.FocusedNode()), QByteArray("A1"));
     form.TBItem33Click(3);
@@ -550,19 +530,19 @@ void TestFolderTreeWindow::moveCommandsSwitchSortingOff() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
     TNode* root = form.vst.GetFirst();
-    Focus(form, Folder(form, "Folder 1"));
+    Focus(form, FolderNamed(form, "Folder 1"));
     form.TBItem286Click(); // "Move item up" on a first child
     QCOMPARE(Children(form, root), (QList<QByteArray>{"Folder 1", "A", "B", "C"}));
     QVERIFY(!form.AutoSortTree);
     QVERIFY(form.Modified);
-    Focus(form, Folder(form, "B"));
+    Focus(form, FolderNamed(form, "B"));
     form.TBItem286Click();
     QCOMPARE(Children(form, root), (QList<QByteArray>{"Folder 1", "B", "A", "C"}));
     form.TBItem285Click(); // "Move item down"
     form.TBItem285Click();
     QCOMPARE(Children(form, root), (QList<QByteArray>{"Folder 1", "A", "C", "B"}));
     // Without sorting by name, a rename keeps the order.
-    form.vstNewText(Folder(form, "A"), "Zulu");
+    form.vstNewText(FolderNamed(form, "A"), "Zulu");
     QCOMPARE(Children(form, root), (QList<QByteArray>{"Folder 1", "Zulu", "C", "B"}));
 }
 
@@ -570,7 +550,7 @@ void TestFolderTreeWindow::iconMarkerAndColour() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
     TNode* root = form.vst.GetFirst();
-    TNode* a = Folder(form, "A");
+    TNode* a = FolderNamed(form, "A");
     form.TBItem152Click(12);
     QCOMPARE(form.vst.GetNodeData(a)->Icon, 12);
     QVERIFY(form.Modified);
@@ -628,15 +608,15 @@ void TestFolderTreeWindow::removeAllURLsAsksThreeTimes() {
         QCOMPARE(form.vst.GetNodeData(node)->URLCount, 0);
         QVERIFY(form.vst.GetNodeData(node)->Entries.isEmpty());
     }
-    QVERIFY(Folder(form, "B"));
+    QVERIFY(FolderNamed(form, "B"));
     QVERIFY(form.Modified);
 }
 
 void TestFolderTreeWindow::collapsingAroundTheFocusMovesIt() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
-    TNode* a = Folder(form, "A");
-    Focus(form, Folder(form, "A1a"));
+    TNode* a = FolderNamed(form, "A");
+    Focus(form, FolderNamed(form, "A1a"));
     form.vstView->collapse(shown.Index(a));
     QCOMPARE(form.vst.FocusedNode(), a);
     QVERIFY(form.vst.IsSelected(a));
@@ -647,7 +627,7 @@ void TestFolderTreeWindow::display() {
     TShownForm shown;
     TBookmarksForm& form = shown.Form;
     TNode* root = form.vst.GetFirst();
-    TNode* b = Folder(form, "B");
+    TNode* b = FolderNamed(form, "B");
     form.vst.GetNodeData(b)->Marker = 4;
     form.vst.GetNodeData(b)->TextColor = 0x0000FF;
     const QModelIndex index = shown.Index(b);
@@ -657,7 +637,7 @@ void TestFolderTreeWindow::display() {
     QCOMPARE(index.data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     QCOMPARE(index.data(FolderTreeRole::StateImage).value<QPixmap>().size(), QSize(16, 16));
     QCOMPARE(index.data(Qt::DecorationRole).value<QPixmap>().size(), QSize(16, 16));
-    QVERIFY(shown.Index(Folder(form, "C")).data(Qt::DecorationRole).value<QPixmap>().isNull());
+    QVERIFY(shown.Index(FolderNamed(form, "C")).data(Qt::DecorationRole).value<QPixmap>().isNull());
     // The root shows the file's name and no count.
     QCOMPARE(shown.Index(root).data(Qt::DisplayRole).toString(), QString("untitled.omk"));
     QVERIFY(shown.Index(root).data(FolderTreeRole::StaticText).toString().isEmpty());

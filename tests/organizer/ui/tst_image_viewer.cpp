@@ -11,6 +11,7 @@
 #include "support/gui_MessageAnswerer.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QPainter>
@@ -51,6 +52,7 @@ private slots:
     void viewerZoomsAndDrags();
     void viewerSavesABitmapAndItsSettings();
     void viewerPaintsOnlyWhatIsVisible();
+    void viewerBelongsToTheWindowItWasOpenedFrom();
     void tileDrawsWhatTheDirectDrawDraws_data();
     void tileDrawsWhatTheDirectDrawDraws();
 };
@@ -130,6 +132,37 @@ void TestImageViewer::viewerSavesABitmapAndItsSettings() {
     QCOMPARE(again->View->Quality(), 2);
     QVERIFY(again->FitAction->isChecked());
     again->close();
+}
+
+// The viewer is a window of its own, yet it stays above the window that opened
+// it, even one kept on top; opened while a dialog is up, it belongs to that.
+void TestImageViewer::viewerBelongsToTheWindowItWasOpenedFrom() {
+    TTestEnvironment environment;
+    QWidget main(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    main.resize(400, 300);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    TImageViewForm* viewer = TImageViewForm::ShowPicture(Jpeg(QSize(64, 48)), &main);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->windowHandle()->transientParent(), main.windowHandle());
+    // The kind of window X11 window managers keep above its owner (a plain
+    // Qt::Window gets no WM_TRANSIENT_FOR), and one the user can minimise.
+    QCOMPARE(viewer->windowType(), Qt::Dialog);
+    QVERIFY(viewer->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    QDialog dialog(&main);
+    dialog.setModal(true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(TImageViewForm::ShowViewer(&main), viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->windowHandle()->transientParent(), dialog.windowHandle());
+    dialog.close();
+    // Back with the main window once the dialog is gone.
+    QCOMPARE(TImageViewForm::ShowViewer(&main), viewer);
+    QCOMPARE(viewer->windowHandle()->transientParent(), main.windowHandle());
+    viewer->close();
+    QTRY_VERIFY(!TImageViewForm::Instance());
 }
 
 void TestImageViewer::viewerPaintsOnlyWhatIsVisible() {

@@ -4,10 +4,13 @@
 // and the imported tree saved, reopened and compared.
 
 #include "app/ui/BookmarksForm.h"
+#include "organizer/core/BookmarkFixtures.h"
 #include "organizer/core/URLEntryStream.h"
 
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -25,35 +28,14 @@ QString Fixture(const QString& name) {
     return QStringLiteral(ORVELLE_FIXTURES "/imports/") + name;
 }
 
-// A folder as text: Name{bookmark,...,Child{...}}.
-QByteArray Render(const TFolderTree& tree, TNode* node) {
-    const TFolderData* folder = tree.GetNodeData(node);
-    QByteArray out = folder->FolderName + '{';
-    std::vector<TURLData> rows;
-    URLEntryStream::Decode(folder->Entries, rows);
-    QList<QByteArray> parts;
-    for (const TURLData& row : rows)
-        parts << row.SiteTitle;
-    for (TNode* child = tree.GetFirstChild(node); child; child = tree.GetNextSibling(child))
-        parts << Render(tree, child);
-    return out + parts.join(',') + '}';
-}
-
 TNode* Folder(const TFolderTree& tree, const QByteArray& name) {
     for (TNode* node = tree.GetFirst(); node; node = tree.GetNext(node))
         if (tree.GetNodeData(node)->FolderName == name) return node;
     return nullptr;
 }
 
-struct TShownForm {
-    TTestEnvironment Environment;
-    TBookmarksForm Form{{}};
-    TMessageAnswerer Answers;
-    TShownForm() {
-        Form.ShowAppTipsOnStartup = false;
-        Form.resize(1000, 700);
-        Form.show();
-    }
+struct TShownForm : TShownWindow {
+    TShownForm() : TShownWindow({1000, 700}) {}
     // The file dialog picks path.
     void Choose(const QString& path) {
         Answers.AnswerWith<QFileDialog>([path](QFileDialog& dialog) {
@@ -63,13 +45,6 @@ struct TShownForm {
         });
     }
 };
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 } // namespace
 
@@ -93,7 +68,7 @@ private slots:
                     QByteArray::number(i) + "</A>\n";
         }
         html += "</DL><p>\n</DL><p>\n";
-        WriteFile(path, html);
+        WriteFileBytes(path, html);
         shown.Choose(path);
 
         // A timer of the window's own loop runs only while the import lets
@@ -160,7 +135,7 @@ private slots:
         QVERIFY(top);
         QCOMPARE(form.vst.FocusedNode(), top); // the imported folder is shown
         QCOMPARE(form.vst.GetParent(top), form.vst.GetFirst());
-        const QByteArray tree = Render(form.vst, top);
+        const QByteArray tree = FolderAsText(form.vst, top);
         QCOMPARE(tree, QByteArray("Netscape/Mozilla Bookmarks{t1,A{a1 & more,a2 | with | bars,B <beta>{b1 'quoted' "
                                   "caf\xe9 caf\xe9,secure}}}"));
 
@@ -172,7 +147,7 @@ private slots:
             QVERIFY(reopened.Form.LoadBookmarkFile(file));
             TNode* again = Folder(reopened.Form.vst, "Netscape/Mozilla Bookmarks");
             QVERIFY(again);
-            QCOMPARE(Render(reopened.Form.vst, again), tree);
+            QCOMPARE(FolderAsText(reopened.Form.vst, again), tree);
         }
 
         // A second import asks first; "Do Not Overwrite" leaves all as it is.
@@ -197,22 +172,22 @@ private slots:
         shown.Choose(Fixture(QStringLiteral("opera.adr")));
         shown.Answers.Expect(mkInformation, QStringLiteral("1 entries were skipped"), brFirst);
         form.Command(QStringLiteral("TBItem15"))->trigger();
-        QCOMPARE(Render(form.vst, Folder(form.vst, "Opera Bookmarks")),
+        QCOMPARE(FolderAsText(form.vst, Folder(form.vst, "Opera Bookmarks")),
                  QByteArray("Opera Bookmarks{t1,A{a1,a2 | with | bars,B caf\xe9{b1}}}"));
 
         QTemporaryDir dir;
         const QString favorites = dir.filePath(QStringLiteral("Favorites"));
-        WriteFile(favorites + "/Links/Sub/x.url", "[InternetShortcut]\r\nURL=https://x.example/\r\n");
-        WriteFile(favorites + "/Top.url", "[InternetShortcut]\r\nURL=http://t.example/\r\n");
+        WriteFileBytes(favorites + "/Links/Sub/x.url", "[InternetShortcut]\r\nURL=https://x.example/\r\n");
+        WriteFileBytes(favorites + "/Top.url", "[InternetShortcut]\r\nURL=http://t.example/\r\n");
         shown.Choose(favorites);
         form.Command(QStringLiteral("TBItem14"))->trigger();
         QCOMPARE(shown.Answers.PendingAnswers(), 0);
-        QCOMPARE(Render(form.vst, Folder(form.vst, "Internet Explorer Bookmarks")),
+        QCOMPARE(FolderAsText(form.vst, Folder(form.vst, "Internet Explorer Bookmarks")),
                  QByteArray("Internet Explorer Bookmarks{Top,Links{Sub{x}}}"));
 
         // A file that is no bookmark file: the box, and nothing changes.
         const QString bad = dir.filePath(QStringLiteral("bad.html"));
-        WriteFile(bad, "<html><body>nothing</body></html>");
+        WriteFileBytes(bad, "<html><body>nothing</body></html>");
         const int folders = form.vst.TotalCount();
         form.Modified = false;
         shown.Choose(bad);
@@ -229,14 +204,14 @@ private slots:
 
         // A title the file cannot hold whole is imported and counted.
         const QString russian = dir.filePath(QStringLiteral("ru.html"));
-        WriteFile(russian, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><DT><A HREF=\"http://ru.example/\">"
+        WriteFileBytes(russian, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><DT><A HREF=\"http://ru.example/\">"
                            "\xD0\x96 caf\xC3\xA9</A></DL>\n");
         shown.Choose(russian);
         shown.Answers.Expect(mkInformation, QStringLiteral("1 titles, names or addresses could not be stored whole"),
                              brFirst);
         form.Command(QStringLiteral("TBItem8"))->trigger();
         QCOMPARE(shown.Answers.PendingAnswers(), 0);
-        QCOMPARE(Render(form.vst, Folder(form.vst, "Netscape/Mozilla Bookmarks")),
+        QCOMPARE(FolderAsText(form.vst, Folder(form.vst, "Netscape/Mozilla Bookmarks")),
                  QByteArray("Netscape/Mozilla Bookmarks{? caf\xe9}"));
     }
 };

@@ -10,6 +10,7 @@
 
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -38,19 +39,15 @@ void FillFive(TBookmarksForm& form) {
     form.Modified = false;
 }
 
-TNode* Row(TBookmarksForm& form, int index) {
-    return form.vdt.GetChild(nullptr, index);
-}
-
 TURLData& Data(TBookmarksForm& form, int index) {
-    return *form.vdt.GetNodeData(Row(form, index));
+    return *form.vdt.GetNodeData(ListRow(form, index));
 }
 
 void Select(TBookmarksForm& form, const QList<int>& rows) {
     form.vdt.ClearSelection();
     for (int row : rows)
-        form.vdt.SetSelected(Row(form, row), true);
-    if (!rows.isEmpty()) form.vdt.SetFocusedNode(Row(form, rows.first()));
+        form.vdt.SetSelected(ListRow(form, row), true);
+    if (!rows.isEmpty()) form.vdt.SetFocusedNode(ListRow(form, rows.first()));
 }
 
 QStringList Titles(TBookmarksForm& form) {
@@ -375,14 +372,14 @@ void TestListCommandsWindow::showPictureInViewer() {
     form.RunCommandHandler(QStringLiteral("TBItem277"));
     QVERIFY(!TImageViewForm::Instance());
 
-    form.vdt.SetFocusedNode(Row(form, 2));
+    form.vdt.SetFocusedNode(ListRow(form, 2));
     form.RunCommandHandler(QStringLiteral("TBItem277"));
     QVERIFY(TImageViewForm::Instance());
     QVERIFY(TImageViewForm::Instance()->HasPicture());
     QCOMPARE(TImageViewForm::Instance()->View->Picture().size(), QSize(64, 48));
 
     // A bookmark without a page picture leaves the viewer empty.
-    form.vdt.SetFocusedNode(Row(form, 3));
+    form.vdt.SetFocusedNode(ListRow(form, 3));
     form.RunCommandHandler(QStringLiteral("TBItem277"));
     QVERIFY(!TImageViewForm::Instance()->HasPicture());
     QVERIFY(!form.Modified);

@@ -15,7 +15,9 @@
 #include "platform/NodeTreeModel.h"
 #include "platform/SettingsStore.h"
 
+#include "support/RecordingLauncher.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPictures.h"
 #include "support/gui_MessageAnswerer.h"
 #include "support/gui_Screenshot.h"
 
@@ -35,26 +37,6 @@ namespace {
 
 const QString Key = AppSettings::SettingsKey();
 
-class TRecordingLauncher final : public TExternalLauncher {
-public:
-    bool StartProgram(const QString&, const QStringList&) override { return false; }
-    bool OpenWithDesktop(const QUrl& url) override {
-        Opened << url.toString();
-        return true;
-    }
-    QStringList Opened;
-};
-
-QByteArray Jpeg(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
 TURLData Bookmark(int number) {
     TURLData row;
     row.SiteTitle = "Page number " + QByteArray::number(number);
@@ -64,7 +46,7 @@ TURLData Bookmark(int number) {
     for (int i = 0; i < 40; ++i)
         description += "\r\nLine " + QByteArray::number(i) + " of the description.";
     row.SiteComments = description;
-    row.Thumbnail = Jpeg(120, 90);
+    row.Thumbnail = JpegBytes(120, 90);
     row.DateVisited = 45000.75;
     return row;
 }
@@ -129,9 +111,7 @@ void TestOrganizerFirstUse::cleanup() {
 // ---------------------------------------------------------------- details pane
 
 void TestOrganizerFirstUse::titleOfTheDetailsIsALinkToTheBookmark() {
-    auto launcher = std::make_unique<TRecordingLauncher>();
-    TRecordingLauncher* recorder = launcher.get();
-    SetExternalLauncher(std::move(launcher));
+    TInstalledLauncher recorder;
     BrowserDDEList() = QStringList{"-IExplore"};
     TShown shown;
     shown.Focus(1);

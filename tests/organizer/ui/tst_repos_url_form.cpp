@@ -9,6 +9,7 @@
 #include "organizer/ui/ReposURLForm.h"
 #include "platform/SettingsStore.h"
 
+#include "support/HttpTestServer.h"
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
 
@@ -57,6 +58,7 @@ private slots:
     void tooWidePictureChangesNothing();
     void pictureGivesBothJpegs();
     void droppedTextIsCutToTheField();
+    void getDescTakesThePagesDescription();
 };
 
 void TestReposURLForm::saveNeedsAnAddress() {
@@ -196,6 +198,40 @@ void TestReposURLForm::droppedTextIsCutToTheField() {
     int effect = deCopy;
     dialog.DropComboTarget1Drop(&dialog, {}, onURL, effect);
     QCOMPARE(dialog.RzMultiEdit2->text(), QString("http://dropped.example/"));
+}
+
+
+
+// "Get Desc": the page's meta description replaces the description; a page
+// that cannot be fetched leaves it as it was, one without a description
+// empties it.
+void TestReposURLForm::getDescTakesThePagesDescription() {
+    TTestEnvironment environment;
+    THttpTestServer server;
+    QVERIFY(server.IsListening());
+    server.SetReply("/described", 200,
+                    "<html><head><title>t</title>\r\n<META name=\"description\"\r\n content=\"  A page about"
+                    " tests.  \"></head><body>x</body></html>",
+                    {{"Content-Type", "text/html"}});
+    server.SetRedirect("/moved", 302, server.Url("/described").toEncoded());
+    server.SetReply("/plain", 200, "<html><body>nothing here</body></html>", {{"Content-Type", "text/html"}});
+    server.SetReply("/missing", 404);
+    TBookmarksForm form({});
+    TReposURLForm dialog(&form);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    const auto getDesc = [&](const char* path) {
+        dialog.RzMultiEdit2->setText(server.Url(path).toString());
+        dialog.GetDescClick();
+        return dialog.Memo1->toPlainText();
+    };
+    QCOMPARE(getDesc("/described"), QString("A page about tests."));
+    dialog.Memo1->setPlainText("kept");
+    QCOMPARE(getDesc("/missing"), QString("kept"));
+    QCOMPARE(getDesc("/moved"), QString("A page about tests."));
+    QCOMPARE(getDesc("/plain"), QString());
+    QCOMPARE(server.Hits("/missing"), 1);
 }
 
 QTEST_MAIN(TestReposURLForm)

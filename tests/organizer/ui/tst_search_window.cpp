@@ -5,15 +5,18 @@
 
 #include "app/ui/BookmarksForm.h"
 #include "organizer/ui/ChooseNodeForm.h"
+#include "organizer/ui/URLListView.h"
 #include "platform/NodeTreeModel.h"
 
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -25,25 +28,12 @@
 
 namespace {
 
-TNode* AddFolder(TBookmarksForm& form, TNode* parent, const QByteArray& name) {
-    TFolderData record;
-    record.FolderID = ++form.FolderIDCounter;
-    record.FolderName = name;
-    return form.vst.AddChild(parent, record);
-}
-
 TURLData Bookmark(const QByteArray& url, const QByteArray& title, const QByteArray& comments = {}) {
     TURLData record;
     record.SiteURL = url;
     record.SiteTitle = title;
     record.SiteComments = comments;
     return record;
-}
-
-TNode* Folder(TBookmarksForm& form, const QByteArray& name) {
-    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
-        if (form.vst.GetNodeData(node)->FolderName == name) return node;
-    return nullptr;
 }
 
 QByteArray FocusedFolderName(TBookmarksForm& form) {
@@ -290,7 +280,7 @@ private slots:
         TBookmarksForm& form = shown.Form;
         form.rbSpecificFolder->click();
         ChooseSearchFolder(shown, "Projects");
-        const qint32 projects = form.vst.GetNodeData(Folder(form, "Projects"))->FolderID;
+        const qint32 projects = form.vst.GetNodeData(FolderNamed(form, "Projects"))->FolderID;
         QCOMPARE(form.SearchFolderID, projects);
         QCOMPARE(form.eb_ItemFolder->text(), QStringLiteral("Projects"));
         // Opened again, it preselects the held folder; Cancel keeps it.
@@ -300,7 +290,7 @@ private slots:
         // Another folder replaces it.
         ChooseSearchFolder(shown, "Other", projects);
         QCOMPARE(form.eb_ItemFolder->text(), QStringLiteral("Other"));
-        QCOMPARE(form.SearchFolderID, form.vst.GetNodeData(Folder(form, "Other"))->FolderID);
+        QCOMPARE(form.SearchFolderID, form.vst.GetNodeData(FolderNamed(form, "Other"))->FolderID);
     }
 
     void searchTabNoFieldOrBlankQueryDoesNothing() {
@@ -337,7 +327,7 @@ private slots:
 
         // A bookmark deleted since the search: Locate does nothing.
         form.vdt.DeleteNode(form.vdt.FocusedNode());
-        form.vst.SetFocusedNode(Folder(form, "News"));
+        form.vst.SetFocusedNode(FolderNamed(form, "News"));
         form.Command(QStringLiteral("TBXItem2"))->trigger();
         QCOMPARE(FocusedFolderName(form), QByteArray("News"));
 
@@ -348,6 +338,32 @@ private slots:
         QVERIFY(!form.Command(QStringLiteral("TBXItem2"))->isEnabled());
     }
 
+    // Choosing the Search tab never widens the tab area: the panes beside it
+    // (the browser's address box among them) keep their room.
+    void searchTabKeepsTheTabAreaWidth() {
+        TShownForm shown;
+        TBookmarksForm& form = shown.Form;
+        form.MainTabBar->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        const int navigator = form.MainTabControl->minimumSizeHint().width();
+        form.MainTabBar->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QVERIFY(!form.SearchPanel->isHidden());
+        // The results are copies: no drag starts from them, nothing drops on them.
+        QCOMPARE(form.vdtSearchView->dragDropMode(), QAbstractItemView::NoDragDrop);
+        QVERIFY(!form.vdtSearchView->viewport()->acceptDrops());
+        QVERIFY2(form.MainTabControl->minimumSizeHint().width() <= navigator,
+                 qPrintable(QStringLiteral("%1 > %2").arg(form.MainTabControl->minimumSizeHint().width()).arg(navigator)));
+        // In a narrow tab area the options scroll sideways: none is cut.
+        form.Panel2->resize(200, form.Panel2->height());
+        form.Panel2->layout()->activate();
+        auto* groups = form.Panel2->findChild<QWidget*>(QStringLiteral("SearchOptionsGroups"));
+        QVERIFY(groups);
+        QCoreApplication::processEvents();
+        QVERIFY(groups->width() >= groups->minimumSizeHint().width());
+        QVERIFY(groups->width() > 200);
+    }
+
     void optionsPanelAndBarToggle() {
         TShownForm shown;
         TBookmarksForm& form = shown.Form;
@@ -355,8 +371,16 @@ private slots:
         form.Command(QStringLiteral("TBXItem1"))->trigger();
         QCOMPARE(form.Panel2->maximumHeight(), 30);
         QVERIFY(!form.Command(QStringLiteral("TBXItem1"))->isChecked());
+        // The short panel holds the query row whole, and nothing else.
+        form.MainTabBar->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        auto* groups = form.Panel2->findChild<QWidget*>(QStringLiteral("SearchOptionsArea"));
+        QVERIFY(groups && groups->isHidden());
+        QVERIFY(form.Panel2->height() >= form.UsersFindText->minimumSizeHint().height());
+        QVERIFY(form.UsersFindText->height() >= form.UsersFindText->minimumSizeHint().height());
         form.Command(QStringLiteral("TBXItem1"))->trigger();
         QCOMPARE(form.Panel2->maximumHeight(), 208);
+        QVERIFY(!groups->isHidden());
 
         const bool shownBefore = !form.QuickSearchURLsPanel->isHidden();
         form.Command(QStringLiteral("TBItem7"))->trigger();

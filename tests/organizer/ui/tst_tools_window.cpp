@@ -11,6 +11,7 @@
 #include "support/HttpTestServer.h"
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,13 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-TNode* AddFolder(TBookmarksForm& form, TNode* parent, const QByteArray& name) {
-    TFolderData record;
-    record.FolderID = ++form.FolderIDCounter;
-    record.FolderName = name;
-    return form.vst.AddChild(parent, record);
-}
 
 TURLData Bookmark(const QByteArray& url, const QByteArray& title = "t") {
     TURLData record;
@@ -47,18 +41,11 @@ void Fill(TBookmarksForm& form, TNode* folder, const std::vector<TURLData>& rows
 }
 
 const TURLData& Row(TBookmarksForm& form, int i) {
-    return *form.vdt.GetNodeData(form.vdt.GetChild(nullptr, i));
+    return *form.vdt.GetNodeData(ListRow(form, i));
 }
 
-struct TShownForm {
-    TTestEnvironment Environment;
-    TBookmarksForm Form{{}};
-    TMessageAnswerer Answers;
-    TShownForm() {
-        Form.ShowAppTipsOnStartup = false;
-        Form.resize(900, 600);
-        Form.show();
-    }
+struct TShownForm : TShownWindow {
+    TShownForm() : TShownWindow({900, 600}) {}
 };
 
 quint16 RefusedPort() {

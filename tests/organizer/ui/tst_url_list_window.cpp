@@ -11,8 +11,11 @@
 #include "platform/NodeTreeModel.h"
 #include "platform/SettingsStore.h"
 
+#include "support/RecordingLauncher.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPictures.h"
 #include "support/gui_Screenshot.h"
+#include "support/gui_WindowFixtures.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -27,30 +30,6 @@ using namespace URLList;
 
 namespace {
 
-class TRecordingLauncher final : public TExternalLauncher {
-public:
-    bool StartProgram(const QString& program, const QStringList& arguments) override {
-        Started << program + u' ' + arguments.join(u' ');
-        return false;
-    }
-    bool OpenWithDesktop(const QUrl& url) override {
-        Opened << url.toString();
-        return true;
-    }
-    QStringList Started;
-    QStringList Opened;
-};
-
-QByteArray Jpeg(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
 TURLData Bookmark(const QByteArray& title, int rating = -1) {
     TURLData row;
     row.SiteTitle = title;
@@ -58,18 +37,6 @@ TURLData Bookmark(const QByteArray& title, int rating = -1) {
     row.Rating = rating;
     row.SiteComments = "About " + title;
     return row;
-}
-
-// A test's settings: no tips window at the first show.
-struct TQuietEnvironment : TTestEnvironment {
-    TQuietEnvironment() { Settings().WriteBool("Software\\Orvelle 3.00", "ShowAppTipsOnStartup", false); }
-};
-
-TNode* FolderNamed(TBookmarksForm& form, const QByteArray& name) {
-    for (TNode* node = form.vst.GetFirst(); node; node = form.vst.GetNext(node))
-        if (const TFolderData* data = form.vst.GetNodeData(node); data && data->FolderName == name)
-            return node;
-    return nullptr;
 }
 
 // "Folder 1" focused, holding the given bookmarks; the window shown.
@@ -82,17 +49,6 @@ void Show(TBookmarksForm& form, const std::vector<TURLData>& rows) {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCoreApplication::processEvents();
-}
-
-QList<QByteArray> Titles(const TBookmarksForm& form) {
-    QList<QByteArray> titles;
-    for (TNode* row = form.vdt.GetFirstChild(nullptr); row; row = form.vdt.GetNextSibling(row))
-        titles << form.vdt.GetNodeData(row)->SiteTitle;
-    return titles;
-}
-
-TNode* Row(const TBookmarksForm& form, int index) {
-    return form.vdt.GetChild(nullptr, index);
 }
 
 void ClickHeader(TBookmarksForm& form, int column) {
@@ -193,24 +149,24 @@ void TestURLListWindow::headerClicksSortColumnsUpToTwelveOnly() {
     QCOMPARE(form.vdt.SortColumn(), -1);
 
     ClickHeader(form, ucTitle);
-    QCOMPARE(Titles(form), QList<QByteArray>({"alpha", "Bravo", "Charlie"}));
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"alpha", "Bravo", "Charlie"}));
     QCOMPARE(form.vdtView->header()->sortIndicatorSection(), int(ucTitle));
     QCOMPARE(form.vdtView->header()->sortIndicatorOrder(), Qt::AscendingOrder);
     ClickHeader(form, ucTitle);
-    QCOMPARE(Titles(form), QList<QByteArray>({"Charlie", "Bravo", "alpha"}));
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"Charlie", "Bravo", "alpha"}));
     QCOMPARE(form.vdt.SortDirection(), TSortDirection::sdDescending);
 
     // "Last Check" and "Status": nothing sorts, the glyph stays where it was.
     for (int column : {int(ucLastCheck), int(ucStatus)}) {
         ClickHeader(form, column);
-        QCOMPARE(Titles(form), QList<QByteArray>({"Charlie", "Bravo", "alpha"}));
+        QCOMPARE(ShownTitles(form), QList<QByteArray>({"Charlie", "Bravo", "alpha"}));
         QCOMPARE(form.vdt.SortColumn(), int(ucTitle));
         QCOMPARE(form.vdtView->header()->sortIndicatorSection(), int(ucTitle));
         QCOMPARE(form.vdtView->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     }
     // A new column sorts in the direction the list had.
     ClickHeader(form, ucRating);
-    QCOMPARE(Titles(form), QList<QByteArray>({"alpha", "Charlie", "Bravo"}));
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"alpha", "Charlie", "Bravo"}));
     // Every bookmark keeps its detail row.
     for (TNode* row = form.vdt.GetFirstChild(nullptr); row; row = form.vdt.GetNextSibling(row))
         QCOMPARE(form.vdt.ChildCount(row), 1);
@@ -225,7 +181,7 @@ void TestURLListWindow::sortedRowsKeepTheirDetailRowsShown() {
     for (int i = 0; i < 60; ++i)
         rows.push_back(Bookmark("Row " + QByteArray::number(i), (i * 37) % 11 * 10));
     Show(form, rows);
-    Focus(form, Row(form, 0));
+    Focus(form, ListRow(form, 0));
     for (int click = 0; click < 3; ++click) {
         ClickHeader(form, ucRating);
         for (TNode* row = form.vdt.GetFirstChild(nullptr); row; row = form.vdt.GetNextSibling(row)) {
@@ -245,25 +201,25 @@ void TestURLListWindow::dropMovesOnlyTheFocusedRow() {
     Show(form, {Bookmark("A"), Bookmark("B"), Bookmark("C"), Bookmark("D"), Bookmark("E")});
     form.vdt.SetSortState(ucTitle, TSortDirection::sdAscending);
     for (int i : {0, 1, 2})
-        form.vdt.SetSelected(Row(form, i), true);
-    form.vdt.SetFocusedNode(Row(form, 1));
+        form.vdt.SetSelected(ListRow(form, i), true);
+    form.vdt.SetFocusedNode(ListRow(form, 1));
     form.Modified = false;
 
     // Only the list's own rows, over a bookmark row other than the focused one.
     TNodeTree<TURLData> other;
-    QVERIFY(!form.vdtDragOver(&other, Row(form, 3), TDropMode::dmOnNode));
-    QVERIFY(!form.vdtDragOver(&form.vdt, Row(form, 1), TDropMode::dmOnNode));
-    QVERIFY(!form.vdtDragOver(&form.vdt, form.vdt.GetFirstChild(Row(form, 3)), TDropMode::dmOnNode));
-    QVERIFY(form.vdtDragOver(&form.vdt, Row(form, 3), TDropMode::dmOnNode));
+    QVERIFY(!form.vdtDragOver(&other, ListRow(form, 3), TDropMode::dmOnNode));
+    QVERIFY(!form.vdtDragOver(&form.vdt, ListRow(form, 1), TDropMode::dmOnNode));
+    QVERIFY(!form.vdtDragOver(&form.vdt, form.vdt.GetFirstChild(ListRow(form, 3)), TDropMode::dmOnNode));
+    QVERIFY(form.vdtDragOver(&form.vdt, ListRow(form, 3), TDropMode::dmOnNode));
 
-    form.vdtDragDrop(&form.vdt, Row(form, 3), TDropMode::dmBelow);
-    QCOMPARE(Titles(form), QList<QByteArray>({"A", "C", "D", "B", "E"}));
+    form.vdtDragDrop(&form.vdt, ListRow(form, 3), TDropMode::dmBelow);
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"A", "C", "D", "B", "E"}));
     QCOMPARE(form.vdt.SortColumn(), -1);
     QCOMPARE(form.vdtView->header()->sortIndicatorSection(), -1);
     QVERIFY(form.Modified);
     QCOMPARE(form.vdt.SelectedCount(), 3);
-    form.vdtDragDrop(&form.vdt, Row(form, 0), TDropMode::dmOnNode);
-    QCOMPARE(Titles(form), QList<QByteArray>({"B", "A", "C", "D", "E"}));
+    form.vdtDragDrop(&form.vdt, ListRow(form, 0), TDropMode::dmOnNode);
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"B", "A", "C", "D", "E"}));
     form.Modified = false;
     form.close();
 }
@@ -277,18 +233,18 @@ void TestURLListWindow::moveCommandsMoveTheFocusedRow() {
     QAction* down = form.FindCommand("TBItem319_1");
     QVERIFY(up && down);
     QCOMPARE(up->text(), QString("Move the selected URL up"));
-    Focus(form, Row(form, 0));
+    Focus(form, ListRow(form, 0));
     form.Modified = false;
     up->trigger(); // already first: the order stays, the file is still marked
-    QCOMPARE(Titles(form), QList<QByteArray>({"A", "B", "C"}));
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"A", "B", "C"}));
     QVERIFY(form.Modified);
     QCOMPARE(form.vdt.SortColumn(), -1);
     down->trigger();
     down->trigger();
-    QCOMPARE(Titles(form), QList<QByteArray>({"B", "C", "A"}));
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"B", "C", "A"}));
     up->trigger();
-    QCOMPARE(Titles(form), QList<QByteArray>({"B", "A", "C"}));
-    QCOMPARE(form.vdtModel->NodeAt(form.vdtView->currentIndex()), Row(form, 1));
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"B", "A", "C"}));
+    QCOMPARE(form.vdtModel->NodeAt(form.vdtView->currentIndex()), ListRow(form, 1));
     form.Modified = false;
     form.close();
 }
@@ -300,7 +256,7 @@ void TestURLListWindow::detailsPaneShowsPageTextsAsText() {
     hostile.SiteTitle = "<script>alert('owned')</script> & <b>bold</b>";
     hostile.SiteComments = "Line one\r\nLine two\nLine three\rLine four <img src=\"file:///etc/passwd\">";
     Show(form, {hostile});
-    Focus(form, Row(form, 0));
+    Focus(form, ListRow(form, 0));
     const QString text = form.rv->toPlainText();
     QVERIFY2(text.contains("<script>alert('owned')</script> & <b>bold</b>"), qPrintable(text));
     QVERIFY(text.contains("<img src=\"file:///etc/passwd\">"));
@@ -312,9 +268,7 @@ void TestURLListWindow::detailsPaneShowsPageTextsAsText() {
 
 void TestURLListWindow::detailsPaneLinksOpenTheirField() {
     TQuietEnvironment environment;
-    auto launcher = std::make_unique<TRecordingLauncher>();
-    TRecordingLauncher* recorder = launcher.get();
-    SetExternalLauncher(std::move(launcher));
+    TInstalledLauncher recorder;
     BrowserDDEList() = QStringList{"-IExplore"};
     TBookmarksForm form({});
     TURLData row = Bookmark("Site");
@@ -323,7 +277,7 @@ void TestURLListWindow::detailsPaneLinksOpenTheirField() {
     row.SiteTitle = "javascript:alert(1)";
     Show(form, {row});
     BrowserDDEList() = QStringList{"-IExplore"};
-    Focus(form, Row(form, 0));
+    Focus(form, ListRow(form, 0));
     const QString html = form.rv->toHtml();
     // The address, the title (which is no address: it goes to the bookmark's) and the e-mail.
     QCOMPARE(html.count("<a href="), 3);
@@ -331,7 +285,6 @@ void TestURLListWindow::detailsPaneLinksOpenTheirField() {
     form.rvJump(QUrl("mailto:someone@site.example"));
     form.rvJump(QUrl("javascript:alert(1)"));
     QCOMPARE(recorder->Opened, QStringList({"https://site.example/a b", "mailto:someone@site.example"}));
-    SetExternalLauncher(nullptr);
     form.close();
 }
 
@@ -341,9 +294,9 @@ void TestURLListWindow::detailsPaneRowsFollowTheMenu() {
     TURLData row = Bookmark("Menu");
     row.Username = "me";
     row.Password = "secret";
-    row.Thumbnail = Jpeg(64, 48);
+    row.Thumbnail = JpegBytes(64, 48, Qt::darkGreen);
     Show(form, {row});
-    Focus(form, Row(form, 0));
+    Focus(form, ListRow(form, 0));
     QVERIFY(form.rv->toPlainText().contains("URL:"));
     QVERIFY(form.rv->toPlainText().contains("******"));
     QCOMPARE(form.rv->Thumbnail().size(), QSize(66, 50)); // with its one-pixel frame
@@ -375,12 +328,12 @@ void TestURLListWindow::detailsPaneFollowsTheSelection() {
     form.vst.SetFocusedNode(form.vst.GetFirst());
     QVERIFY(form.rv->toPlainText().isEmpty());
     form.vst.SetFocusedNode(FolderNamed(form, "Folder 1"));
-    QCOMPARE(form.vdt.FocusedNode(), Row(form, 0));
+    QCOMPARE(form.vdt.FocusedNode(), ListRow(form, 0));
     QVERIFY(form.rv->toPlainText().contains("First"));
     QTest::mouseClick(form.vdtView->viewport(), Qt::LeftButton, {},
-                      form.vdtView->visualRect(form.vdtModel->IndexOf(Row(form, 1), ucTitle)).center());
+                      form.vdtView->visualRect(form.vdtModel->IndexOf(ListRow(form, 1), ucTitle)).center());
     QVERIFY(form.rv->toPlainText().contains("Second"));
-    QCOMPARE(form.vdt.FocusedNode(), Row(form, 1));
+    QCOMPARE(form.vdt.FocusedNode(), ListRow(form, 1));
     // Another folder: the pane empties.
     form.vst.SetFocusedNode(form.vst.GetFirst());
     QVERIFY(form.rv->toPlainText().isEmpty());
@@ -394,16 +347,16 @@ void TestURLListWindow::detailRowsAreAsHighAsTheirPictureOrText() {
     TQuietEnvironment environment;
     TBookmarksForm form({});
     TURLData pictured = Bookmark("Pictured");
-    pictured.Thumbnail = Jpeg(128, 96);
+    pictured.Thumbnail = JpegBytes(128, 96, Qt::darkGreen);
     TURLData plain = Bookmark("Plain");
     TURLData empty = Bookmark("Empty");
     empty.SiteComments.clear();
     Show(form, {pictured, plain, empty});
     auto detailHeight = [&](int row) {
-        return form.vdtView->visualRect(form.vdtModel->IndexOf(form.vdt.GetFirstChild(Row(form, row)), 0))
+        return form.vdtView->visualRect(form.vdtModel->IndexOf(form.vdt.GetFirstChild(ListRow(form, row)), 0))
             .height();
     };
-    QCOMPARE(form.vdtView->visualRect(form.vdtModel->IndexOf(Row(form, 0))).height(),
+    QCOMPARE(form.vdtView->visualRect(form.vdtModel->IndexOf(ListRow(form, 0))).height(),
              TURLListView::BookmarkRowHeight);
     QCOMPARE(detailHeight(0), 96 + 8);
     const int textLine = QFontMetrics(TURLListView::DetailFont()).height();
@@ -425,7 +378,7 @@ void TestURLListWindow::thumbnailsAreDecodedOncePerRow() {
     std::vector<TURLData> rows;
     for (int i = 0; i < 4; ++i) {
         TURLData row = Bookmark("Row " + QByteArray::number(i));
-        row.Thumbnail = Jpeg(40 + i, 30);
+        row.Thumbnail = JpegBytes(40 + i, 30, Qt::darkGreen);
         rows.push_back(row);
     }
     Show(form, rows);
@@ -437,7 +390,7 @@ void TestURLListWindow::thumbnailsAreDecodedOncePerRow() {
     QVERIFY2(form.URLThumbnails.Decodes() <= 4, qPrintable(QString::number(form.URLThumbnails.Decodes())));
     // A new thumbnail of a row is decoded anew.
     const int before = form.URLThumbnails.Decodes();
-    form.vdt.GetNodeData(Row(form, 0))->Thumbnail = Jpeg(60, 30);
+    form.vdt.GetNodeData(ListRow(form, 0))->Thumbnail = JpegBytes(60, 30, Qt::darkGreen);
     form.vdtView->viewport()->repaint();
     QCOMPARE(form.URLThumbnails.Decodes(), before + 1);
     form.close();
@@ -447,11 +400,11 @@ void TestURLListWindow::hintsShowTheAddressOrThePicture() {
     TQuietEnvironment environment;
     TBookmarksForm form({});
     TURLData pictured = Bookmark("Pictured");
-    pictured.Thumbnail = Jpeg(50, 40);
+    pictured.Thumbnail = JpegBytes(50, 40, Qt::darkGreen);
     Show(form, {Bookmark("Plain"), pictured});
     TURLListView* view = form.vdtListView;
     auto centre = [&](int row, int column) {
-        return view->visualRect(form.vdtModel->IndexOf(Row(form, row), column)).center();
+        return view->visualRect(form.vdtModel->IndexOf(ListRow(form, row), column)).center();
     };
     QVERIFY(view->ShowHintAt(centre(0, ucTitle), QPoint(100, 100)));
     QCOMPARE(view->HintWindow()->Kind(), THintKind::hkURL);
@@ -478,25 +431,25 @@ void TestURLListWindow::keyboardAndMouseKeepOffDetailRows() {
     TQuietEnvironment environment;
     TBookmarksForm form({});
     Show(form, {Bookmark("A"), Bookmark("B"), Bookmark("C")});
-    Focus(form, Row(form, 0));
+    Focus(form, ListRow(form, 0));
     form.vdtView->setFocus();
     QTest::keyClick(form.vdtView, Qt::Key_Down);
-    QCOMPARE(form.vdt.FocusedNode(), Row(form, 1));
+    QCOMPARE(form.vdt.FocusedNode(), ListRow(form, 1));
     QTest::keyClick(form.vdtView, Qt::Key_Down);
-    QCOMPARE(form.vdt.FocusedNode(), Row(form, 2));
+    QCOMPARE(form.vdt.FocusedNode(), ListRow(form, 2));
     QTest::keyClick(form.vdtView, Qt::Key_Down); // the last row stays
-    QCOMPARE(form.vdt.FocusedNode(), Row(form, 2));
+    QCOMPARE(form.vdt.FocusedNode(), ListRow(form, 2));
     QTest::keyClick(form.vdtView, Qt::Key_Up);
-    QCOMPARE(form.vdt.FocusedNode(), Row(form, 1));
+    QCOMPARE(form.vdt.FocusedNode(), ListRow(form, 1));
     // A detail row never takes the focus; a click on it selects its bookmark.
-    QVERIFY(!form.vdt.SetFocusedNode(form.vdt.GetFirstChild(Row(form, 0))));
-    const QModelIndex detail = form.vdtModel->IndexOf(form.vdt.GetFirstChild(Row(form, 2)), ucTitle);
+    QVERIFY(!form.vdt.SetFocusedNode(form.vdt.GetFirstChild(ListRow(form, 0))));
+    const QModelIndex detail = form.vdtModel->IndexOf(form.vdt.GetFirstChild(ListRow(form, 2)), ucTitle);
     QVERIFY(!(form.vdtModel->flags(detail) & Qt::ItemIsSelectable));
     QTest::mouseClick(form.vdtView->viewport(), Qt::LeftButton, {},
                       form.vdtView->visualRect(detail).center());
-    QCOMPARE(form.vdt.FocusedNode(), Row(form, 2));
+    QCOMPARE(form.vdt.FocusedNode(), ListRow(form, 2));
     QCOMPARE(form.vdt.SelectedCount(), 1);
-    QVERIFY(form.vdt.IsSelected(Row(form, 2)));
+    QVERIFY(form.vdt.IsSelected(ListRow(form, 2)));
     form.close();
 }
 
@@ -505,22 +458,22 @@ void TestURLListWindow::expandAndCollapseAll() {
     TBookmarksForm form({});
     Show(form, {Bookmark("A"), Bookmark("B")});
     QVERIFY(form.FindCommand("TBItem16")->isChecked());
-    QVERIFY(form.vdtView->isExpanded(form.vdtModel->IndexOf(Row(form, 0))));
+    QVERIFY(form.vdtView->isExpanded(form.vdtModel->IndexOf(ListRow(form, 0))));
     form.FindCommand("TBItem5")->trigger();
     QVERIFY(!form.AlwaysExpandedComments);
     QVERIFY(form.FindCommand("TBItem5")->isChecked());
     QVERIFY(!form.FindCommand("TBItem16")->isChecked());
-    QVERIFY(!form.vdt.IsExpanded(Row(form, 1)));
-    QVERIFY(!form.vdtView->isExpanded(form.vdtModel->IndexOf(Row(form, 1))));
+    QVERIFY(!form.vdt.IsExpanded(ListRow(form, 1)));
+    QVERIFY(!form.vdtView->isExpanded(form.vdtModel->IndexOf(ListRow(form, 1))));
     form.FindCommand("TBItem16")->trigger();
     QVERIFY(form.AlwaysExpandedComments);
-    QVERIFY(form.vdtView->isExpanded(form.vdtModel->IndexOf(Row(form, 1))));
+    QVERIFY(form.vdtView->isExpanded(form.vdtModel->IndexOf(ListRow(form, 1))));
     // The mode holds for the next folder shown.
     form.FindCommand("TBItem5")->trigger();
     form.vst.SetFocusedNode(form.vst.GetFirst());
     form.vst.SetFocusedNode(FolderNamed(form, "Folder 1"));
-    QCOMPARE(Titles(form), QList<QByteArray>({"A", "B"}));
-    QVERIFY(!form.vdt.IsExpanded(Row(form, 0)));
+    QCOMPARE(ShownTitles(form), QList<QByteArray>({"A", "B"}));
+    QVERIFY(!form.vdt.IsExpanded(ListRow(form, 0)));
     form.close();
 }
 
@@ -547,7 +500,7 @@ void TestURLListWindow::selectingAllRowsIsOneChange() {
     // A click takes them back to one, again as one change.
     changes = 0;
     QTest::mouseClick(form.vdtView->viewport(), Qt::LeftButton, {},
-                      form.vdtView->visualRect(form.vdtModel->IndexOf(Row(form, 0), ucTitle)).center());
+                      form.vdtView->visualRect(form.vdtModel->IndexOf(ListRow(form, 0), ucTitle)).center());
     QCOMPARE(form.vdt.SelectedCount(), 1);
     QCOMPARE(changes, 1);
     form.close();
