@@ -480,7 +480,20 @@ void TCustomMMButton::DrawCaption(QPainter& p, const QColor& color) {
     const int dx = centreAcross ? (w - (measured.right() + 1)) / 2 : 0;
     const int dy = (h - (measured.bottom() + 1)) / 2;
     measured.translate(dx, dy);
-    p.drawText(measured, flags, caption);
+    // Draw with a little room to spare: the block was measured with rounded
+    // widths, and in a box exactly that wide the text engine can wrap the last
+    // word onto a line below, where it is cut off.
+    const int slack = p.fontMetrics().averageCharWidth();
+    QRect drawn = measured;
+    if (align & Qt::AlignHCenter)
+        drawn.adjust(-slack, 0, slack, 0);
+    else if (align & Qt::AlignRight)
+        drawn.adjust(-slack, 0, 0, 0);
+    else
+        drawn.adjust(0, 0, slack, 0);
+    drawn.setLeft(std::max(drawn.left(), 0));
+    drawn.setRight(std::min(drawn.right(), w - 1));
+    p.drawText(drawn, flags, caption);
 }
 
 void TCustomMMButton::PaintThemed(QPainter& p) {

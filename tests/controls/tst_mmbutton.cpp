@@ -342,6 +342,31 @@ private slots:
         QCOMPARE(button.StateImageIndex(), 1); // no down index: the hot one stays
     }
 
+    // A caption of two words in a button measured to hold it stays on one
+    // line: the second word is neither wrapped away nor cut off.
+    void CaptionMeasuredToFitIsDrawnWhole() {
+        TCustomMMButton::SetThemedFaces(true); // as in the program's windows
+        TMFButton button;
+        button.SetCaption(QStringLiteral("&Trel Website"));
+        button.SetTabStop(true);
+        button.SetFramed3d(true);
+        button.setFixedSize(qMax(112, button.fontMetrics().horizontalAdvance(button.text()) + 40), 25);
+        const QImage face = button.grab().toImage();
+        const QColor background = face.pixelColor(face.width() / 2, 3);
+        int left = face.width(), right = -1;
+        for (int y = 3; y < face.height() - 3; ++y)
+            for (int x = 3; x < face.width() - 3; ++x)
+                if (qGray(face.pixel(x, y)) + 60 < qGray(background.rgb())) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+        QVERIFY2(right > left, "no caption drawn");
+        const int whole = button.fontMetrics().horizontalAdvance(QStringLiteral("Trel Website"));
+        QVERIFY2(right - left + 1 >= whole * 9 / 10,
+                 qPrintable(QStringLiteral("caption ink %1 px wide, the whole caption is %2 px")
+                                .arg(right - left + 1).arg(whole)));
+    }
+
     void FlatFaceFrame() {
         TMMButton button;
         button.SetFlatButton(true);

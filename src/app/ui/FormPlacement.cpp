@@ -29,7 +29,11 @@ bool ApplyWindowPlacement(QWidget* window, const TWindowPlacement& placement) {
         bounds.moveLeft(std::clamp(bounds.left(), area.left(), area.right() - bounds.width() + 1));
         bounds.moveTop(std::clamp(bounds.top(), area.top(), area.bottom() - bounds.height() + 1));
     }
-    window->setGeometry(bounds);
+    // The stored corner is the outer corner, frame included (as it is stored
+    // below): moved by its frame, a window comes back where it was instead of
+    // creeping down by its title bar each time it is opened.
+    window->resize(bounds.size());
+    window->move(bounds.topLeft());
     return false;
 }
 
@@ -39,6 +43,9 @@ bool ApplyWindowPlacement(QWidget* window, const QString& subKeyName, TPlacement
 
 bool StoreWindowPlacement(const QWidget* window, const QString& subKeyName, TPlacementNames names, QString* error) {
     const QRect bounds = window->isMaximized() ? window->normalGeometry() : window->geometry();
-    return WriteWindowPlacement(TSettingsStore::Instance(), subKeyName, names, window->isMaximized(), bounds.top(),
-                                bounds.left(), bounds.width(), bounds.height(), error);
+    // Where the window is, frame included; the size is the inside size.
+    const QPoint frameMargin = window->geometry().topLeft() - window->frameGeometry().topLeft();
+    const QPoint corner = bounds.topLeft() - frameMargin;
+    return WriteWindowPlacement(TSettingsStore::Instance(), subKeyName, names, window->isMaximized(), corner.y(),
+                                corner.x(), bounds.width(), bounds.height(), error);
 }

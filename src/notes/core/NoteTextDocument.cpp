@@ -217,8 +217,14 @@ const QTextCharFormat& TNoteTextDocument::SharedFormat(TSharedFormats& formats, 
     // One format per style and tag: text items share them unless an item
     // needs its own key, so the document holds a few formats rather than one
     // per item.
-    auto it = formats.find({styleNo, tag});
-    if (it == formats.end()) it = formats.insert({styleNo, tag}, TextFormat(styleNo, tag));
+    auto it = formats.Text.find({styleNo, tag});
+    if (it == formats.Text.end()) it = formats.Text.insert({styleNo, tag}, TextFormat(styleNo, tag));
+    return *it;
+}
+
+const QTextBlockFormat& TNoteTextDocument::SharedBlockFormat(TSharedFormats& formats, int paraNo) const {
+    auto it = formats.Blocks.find(paraNo);
+    if (it == formats.Blocks.end()) it = formats.Blocks.insert(paraNo, BlockFormat(paraNo, 0));
     return *it;
 }
 
@@ -248,12 +254,15 @@ void TNoteTextDocument::InsertItems(QTextCursor& cursor, const TCustomRVData& mo
         if (key && item.IsText()) textFormat.setProperty(nfpItemKey, key);
         if (i == 0 || newBlock) {
             const bool marker = IsMarker(item);
-            const QTextBlockFormat blockFormat = BlockFormat(item.ParaNo, marker ? key : 0);
+            const QTextBlockFormat blockFormat =
+                marker ? BlockFormat(item.ParaNo, key) : SharedBlockFormat(formats, item.ParaNo);
             if (newBlock && !blockReady)
                 cursor.insertBlock(blockFormat, textFormat);
             else {
                 cursor.setBlockFormat(blockFormat);
-                cursor.mergeBlockCharFormat(textFormat);
+                // Text takes its own format; an empty paragraph gets it
+                // below.
+                if (!item.IsText()) cursor.mergeBlockCharFormat(textFormat);
             }
             if (marker) {
                 const auto& m = static_cast<const TRVMarkerItemInfo&>(item);

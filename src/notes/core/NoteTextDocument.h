@@ -101,12 +101,18 @@ private:
         int Position = 0;
         int Length = 0; // shown characters
     };
-    using TSharedFormats = QHash<QPair<int, QByteArray>, QTextCharFormat>;
+    // Formats made once per showing: text formats by style and tag, block
+    // formats by paragraph style.
+    struct TSharedFormats {
+        QHash<QPair<int, QByteArray>, QTextCharFormat> Text;
+        QHash<int, QTextBlockFormat> Blocks;
+    };
     int AddKey(std::shared_ptr<TCustomRVItemInfo> item);
     // Whether the shown item of the model must carry a key to its record to
     // be read back as it was.
     bool NeedsKey(const TCustomRVData& model, int itemNo) const;
     const QTextCharFormat& SharedFormat(TSharedFormats& formats, int styleNo, const QByteArray& tag) const;
+    const QTextBlockFormat& SharedBlockFormat(TSharedFormats& formats, int paraNo) const;
     // Shows the model's items at the cursor (the note, or a table cell).
     void InsertItems(QTextCursor& cursor, const TCustomRVData& model, TSharedFormats& formats);
     // ---- tables (NoteTextTables.cpp)

@@ -142,10 +142,12 @@ void TNoteTextDocument::InsertTable(QTextCursor& cursor, const TCustomRVItemInfo
     // the merges then set.
     for (const TShownCell& s : shown) {
         const TRVTableCell& cell = *s.Cell;
+        const int align = cell.Props.VAlign != rvcVDefault ? cell.Props.VAlign : table.RowVAlign.value(cell.Row, rvcTop);
+        // Most cells look as a new cell does: their format is left alone.
+        if (cell.Props.Color == clNone && CellAlignment(align) == QTextCharFormat::AlignTop) continue;
         QTextTableCell shownCell = shownTable->cellAt(cell.Row, cell.Col);
         QTextTableCellFormat cellFormat = shownCell.format().toTableCellFormat();
         if (cell.Props.Color != clNone) cellFormat.setBackground(NoteColor(cell.Props.Color, Qt::white));
-        const int align = cell.Props.VAlign != rvcVDefault ? cell.Props.VAlign : table.RowVAlign.value(cell.Row, rvcTop);
         cellFormat.setVerticalAlignment(CellAlignment(align));
         shownCell.setFormat(cellFormat);
     }
@@ -156,7 +158,7 @@ void TNoteTextDocument::InsertTable(QTextCursor& cursor, const TCustomRVItemInfo
         QTextCursor inside = shownTable->cellAt(cell.Row, cell.Col).firstCursorPosition();
         if (cell.Document->ItemCount() == 0) {
             // Text typed into an empty cell takes the first styles.
-            inside.setBlockFormat(BlockFormat(0, 0));
+            inside.setBlockFormat(SharedBlockFormat(formats, 0));
             inside.mergeBlockCharFormat(SharedFormat(formats, 0, {}));
         } else {
             InsertItems(inside, *cell.Document, formats);

@@ -14,6 +14,7 @@
 #include <QHelpEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -252,7 +253,16 @@ int TURLListView::DetailLeft() const {
 }
 
 int TURLListView::ListRight() const {
-    return std::max(viewport()->width(), header()->length() - horizontalOffset());
+    // The row is as wide as the list's visible area (taken where the list
+    // starts, so that a sideways scroll moves the text without wrapping it
+    // anew), and never narrower than the main column itself: a description
+    // is read in the list without scrolling sideways, however many columns
+    // are shown.
+    const int main = MainColumn();
+    const int mainRight = header()->isSectionHidden(main)
+                              ? 0
+                              : header()->sectionViewportPosition(main) + header()->sectionSize(main);
+    return std::max(viewport()->width() - horizontalOffset(), mainRight);
 }
 
 URLList::TDetailRowLayout TURLListView::DetailLayout(TNode* row, int top) const {
@@ -572,7 +582,8 @@ void TURLListView::scrollContentsBy(int dx, int dy) {
 }
 
 void TURLListView::resizeEvent(QResizeEvent* event) {
-    const int oldWidth = viewport()->width();
     QTreeView::resizeEvent(event);
-    if (viewport()->width() != oldWidth) RelayoutRows();
+    // The detail rows wrap their text at the list's width. (The viewport
+    // has its new size already when this runs: the event tells the old.)
+    if (event->size().width() != event->oldSize().width()) RelayoutRows();
 }

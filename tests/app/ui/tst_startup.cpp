@@ -62,6 +62,8 @@ private slots:
     void closeWithFailedSaveKeepsWindowAndModified();
     void closeWithCancelledSaveAsKeepsWindow();
     void saveFileOnExitFailureStillAsks();
+    void logOffSavesOrAsks_data();
+    void logOffSavesOrAsks();
 
     void startModeWritesTheChosenMode_data();
     void startModeWritesTheChosenMode();
@@ -227,6 +229,49 @@ void TestStartup::closeDoNotSaveClosesWithoutWriting() {
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
     QCOMPARE(environment.Settings().ReadString(Key, "LastOpenFileName"), std::optional<QString>(file));
+}
+
+void TestStartup::logOffSavesOrAsks_data() {
+    QTest::addColumn<bool>("saveOnExit");
+    QTest::addColumn<bool>("mayAsk");
+    QTest::addColumn<bool>("declinedAtClose"); // "Do Not Save" answered in this log-off's close query
+    QTest::addColumn<int>("answer");           // -1: no question expected
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("save on exit") << true << true << false << -1 << true;
+    QTest::newRow("asked, save") << false << true << false << int(brFirst) << true;
+    QTest::newRow("asked, do not save") << false << true << false << int(brSecond) << false;
+    QTest::newRow("asked, cancel") << false << true << false << int(brCancel) << false;
+    QTest::newRow("declined at close") << false << true << true << -1 << false;
+}
+
+// At log-off the open document is written back and saved, or the user is
+// asked; the settings are not written.
+void TestStartup::logOffSavesOrAsks() {
+    QFETCH(bool, saveOnExit);
+    QFETCH(bool, mayAsk);
+    QFETCH(bool, declinedAtClose);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    TTestEnvironment environment;
+    const QString file = environment.Root() + "/logoff.omk";
+    WriteBookmarkFile(file, "Before");
+    TBookmarksForm form({file});
+    form.SaveFileOnExit = saveOnExit;
+    form.vst.GetNodeData(form.vst.GetNext(form.vst.GetFirst()))->FolderName = "After";
+    form.DocumentChanged();
+    TMessageAnswerer answerer;
+    if (declinedAtClose) {
+        // The log-off's close query came first and was answered "Do Not Save".
+        answerer.Expect(mkConfirmation, "Do you want to save changes to " + file, brSecond);
+        QVERIFY(form.FormCloseQuery());
+    }
+    if (answer >= 0) answerer.Expect(mkConfirmation, "Do you want to save changes to " + file, answer);
+    form.WMEndSession(mayAsk);
+    QCOMPARE(answerer.PendingAnswers(), 0);
+    QCOMPARE(form.Modified, !saved);
+    TBookmarksForm reread({file});
+    QCOMPARE(SecondFolderName(reread), saved ? QString("After") : QString("Before"));
+    QVERIFY(!environment.Settings().ReadString(Key, "LastOpenFileName").has_value());
 }
 
 QString TestStartup::UnwritablePath() const {

@@ -6,6 +6,10 @@
 
 #include "notes/core/NoteLinkScan.h"
 #include "notes/core/NoteTextDocument.h"
+#include "notes/core/RVFurtherItems.h"
+#include "notes/core/RVTable.h"
+
+#include "../core/RVFTableFixtures.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -118,6 +122,7 @@ private slots:
     void sameAsAWholeScan_data();
     void sameAsAWholeScan();
     void firstScanCoversTheWholeNoteAndUndoTakesItBack();
+    void addressesInTableCellsAndAfterATable();
 };
 
 void TestNoteLinkScan::sameAsAWholeScan_data() {
@@ -239,6 +244,44 @@ void TestNoteLinkScan::firstScanCoversTheWholeNoteAndUndoTakesItBack() {
     QVERIFY(!isLink(0));
     QCOMPARE(document.toPlainText(), QStringLiteral("www.a.example first\nsecond b@c.example"));
     QCOMPARE(scanner.ChangedParagraphs(), 2);
+}
+
+void TestNoteLinkScan::addressesInTableCellsAndAfterATable() {
+    using namespace RVFTableFixtures;
+    const QByteArray bytes =
+        DocumentStart(true) +
+        TableRecord(TableBody({}, 1, 1, Cell(1, 1, CellData("-8 1 3\r\n0 1 0 0 0 0\r\nmail jo@cell.example\r\n")))) +
+        "0 1 0 0 0 0\r\nsee www.example.org now\r\n";
+    TCustomRVData note = TwoStyleDocument();
+    TRVFReadReport report;
+    note.LoadRVFFromBytes(bytes, &report);
+    QVERIFY(report.Complete);
+    QTextDocument document;
+    TNoteTextDocument shown(&document);
+    TNoteLinkScanner scanner(&shown);
+    shown.Load(note);
+    QVERIFY(scanner.Scan());
+    const auto isLinkAt = [&](const QString& text) {
+        const QTextCursor found = document.find(text);
+        if (found.isNull()) return false;
+        QTextCursor at(&document);
+        at.setPosition(found.selectionStart() + 1);
+        return shown.Model().Styles.TextStyles.value(at.charFormat().intProperty(nfpStyleNo)).Jump;
+    };
+    QVERIFY(isLinkAt(QStringLiteral("www.example.org")));
+    QVERIFY(!isLinkAt(QStringLiteral("see")));
+    QVERIFY(isLinkAt(QStringLiteral("jo@cell.example")));
+    QVERIFY(!isLinkAt(QStringLiteral("mail")));
+    // The cell's link goes back into the cell's own document.
+    const TCustomRVData& back = shown.Commit();
+    const TCustomRVItemInfo* tableItem = nullptr;
+    for (int i = 0; i < back.ItemCount(); ++i)
+        if (back.Item(i).StyleNo == rvsTable) tableItem = &back.Item(i);
+    QVERIFY(tableItem);
+    const TCustomRVData& cell = *static_cast<const TRVTableItemInfo&>(*tableItem).Table->Cells.front().Document;
+    QStringList cellRuns = Runs(cell);
+    QVERIFY2(cellRuns.join(u'|').contains(QStringLiteral("jo@cell.example{Verdana 8 16711680 4 link }")),
+             qPrintable(cellRuns.join(u'|')));
 }
 
 QTEST_MAIN(TestNoteLinkScan)

@@ -277,7 +277,7 @@ void TestNotesImportWindow::rtfNotePicturesAreFetchedTogether() {
     THttpTestServer server;
     QVERIFY(server.IsListening());
     server.SetStalled(QStringLiteral("/never.png"));
-    server.SetReply(QStringLiteral("/good.png"), 200, PngBytes(7, 5), {{"Content-Type", "image/png"}});
+    server.SetReply(QStringLiteral("/good.png"), 200, PngBytes(7, 5, Qt::blue), {{"Content-Type", "image/png"}});
     const auto field = [&server](const char* path) {
         return QStringLiteral("{\\field{\\*\\fldinst INCLUDEPICTURE \"%1\"}{\\fldrslt}}")
             .arg(server.Url(QString::fromLatin1(path)).toString());

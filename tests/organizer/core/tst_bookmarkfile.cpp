@@ -7,6 +7,7 @@
 #include "support/FailDevice.h"
 #include "support/Permissions.h"
 #include "support/ResultAsserts.h"
+#include "support/TestFiles.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -47,17 +48,6 @@ QString Outline(const TBookmarkDocument& document, TNode* parent = nullptr) {
         parts << part;
     }
     return parts.join(' ');
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // root(0)[A(5)[B(3)] C(7)[D(8)[E(9)]] F(10)], with bookmarks in B and E and
@@ -229,7 +219,7 @@ void TBookmarkFileTest::saveAndLoadKeepEveryField() {
     again.Folders.SetFocusedNode(again.FindFolderByID(8));
     const QString second = Dir.filePath("again.omk");
     QVERIFY_OK(SaveBookmarkFile(again, second, {}));
-    QCOMPARE(ReadAll(second), ReadAll(path));
+    QCOMPARE(FileBytes(second), FileBytes(path));
 }
 
 void TBookmarkFileTest::levelsPlaceFolders_data() {
@@ -269,7 +259,7 @@ void TBookmarkFileTest::version13FileReads() {
     const QByteArray bytes =
         Preamble(BookmarkFile::Header13, {}, 4) + FolderBlock(root) + FolderBlock(work, oldEntries);
     const QString path = Dir.filePath("old.omk");
-    WriteAll(path, bytes);
+    WriteFileBytes(path, bytes);
 
     const TLoadResult result = LoadBookmarkFile(path);
     QVERIFY2(result.Ok(), qPrintable(result.Message));
@@ -299,7 +289,7 @@ void TBookmarkFileTest::version13FileReads() {
 
     // Saved again, it becomes a version 1.4 file.
     QVERIFY_OK(SaveBookmarkFile(document, path, {}));
-    QCOMPARE(ReadAll(path).left(23), QByteArray("Trel - Tolvaine v1.4 - "));
+    QCOMPARE(FileBytes(path).left(23), QByteArray("Trel - Tolvaine v1.4 - "));
 }
 
 void TBookmarkFileTest::folderIDCounterFollowsTheFile() {
@@ -387,7 +377,7 @@ void TBookmarkFileTest::refusedLoadsLeaveTheDocument() {
 
     const QString path = Dir.filePath(QString("refused-%1.omk").arg(QTest::currentDataTag()));
     QFile::remove(path);
-    if (!bytes.isEmpty()) WriteAll(path, bytes);
+    if (!bytes.isEmpty()) WriteFileBytes(path, bytes);
     TLoadOptions options;
     options.AskPassword = [&]() -> std::optional<QByteArray> {
         if (typed.isEmpty()) return std::nullopt;
@@ -419,7 +409,7 @@ void TBookmarkFileTest::acceptedLoadReplacesTheDocument() {
     TNodeTreeModel view(&current.Folders);
     QSignalSpy resets(&view, &QAbstractItemModel::modelReset);
     const QString path = Dir.filePath("accepted.omk");
-    WriteAll(path, Preamble(BookmarkFile::Header14, ScramblePassword("pw"), 2) +
+    WriteFileBytes(path, Preamble(BookmarkFile::Header14, ScramblePassword("pw"), 2) +
                        FolderBlock(Folder(0, "R", 0)) + FolderBlock(Folder(2, "A", 1)));
     TLoadOptions options;
     options.AskPassword = [] { return std::optional<QByteArray>("pw"); };
@@ -460,35 +450,35 @@ void TBookmarkFileTest::backupBesideTheFile() {
 
     const QString path = Dir.filePath("backed.omk");
     const QString backup = Dir.filePath("backed.bak");
-    WriteAll(path, "previous contents");
-    WriteAll(backup, "an older backup");
+    WriteFileBytes(path, "previous contents");
+    WriteFileBytes(backup, "an older backup");
     TBookmarkDocument document;
     BuildNewFolderTree(document);
     TBackupSettings settings;
     settings.MakeBakFile = true;
     QVERIFY_OK(SaveBookmarkFile(document, path, settings));
-    QCOMPARE(ReadAll(backup), QByteArray("previous contents"));
-    QCOMPARE(ReadAll(path).size(), 428);
-    const QByteArray first = ReadAll(path);
+    QCOMPARE(FileBytes(backup), QByteArray("previous contents"));
+    QCOMPARE(FileBytes(path).size(), 428);
+    const QByteArray first = FileBytes(path);
 
     // The backup stays when the file is written again and changes.
     document.Folder(document.Folders.GetFirst())->FolderName = "Renamed";
     QVERIFY_OK(SaveBookmarkFile(document, path, settings));
-    QCOMPARE(ReadAll(backup), first);
-    QVERIFY(ReadAll(path) != first);
+    QCOMPARE(FileBytes(backup), first);
+    QVERIFY(FileBytes(path) != first);
     QCOMPARE(QDir(Dir.path()).entryList({"backed.bak.*"}, QDir::Files | QDir::Hidden), QStringList());
 
     // A file reached through a symbolic link: the backup keeps the old
     // contents, not a second way to the new ones.
     const QString real = Dir.filePath("real.omk");
     const QString linked = Dir.filePath("linked.omk");
-    WriteAll(real, "real old contents");
+    WriteFileBytes(real, "real old contents");
     QVERIFY(QFile::link(real, linked));
     QVERIFY_OK(SaveBookmarkFile(document, linked, settings));
-    QCOMPARE(ReadAll(Dir.filePath("linked.bak")), QByteArray("real old contents"));
-    QCOMPARE(ReadAll(linked).size(), 428);
+    QCOMPARE(FileBytes(Dir.filePath("linked.bak")), QByteArray("real old contents"));
+    QCOMPARE(FileBytes(linked).size(), 428);
     QVERIFY(QFileInfo(linked).isSymLink());
-    QCOMPARE(ReadAll(real).size(), 428);
+    QCOMPARE(FileBytes(real).size(), 428);
     QVERIFY(!QFileInfo(Dir.filePath("linked.bak")).isSymLink());
 
     // Without the setting no backup is made.
@@ -501,31 +491,31 @@ void TBookmarkFileTest::backupInAnotherFolder() {
     const QString path = Dir.filePath("elsewhere.omk");
     const QString other = Dir.filePath("backups");
     QVERIFY(QDir().mkpath(other));
-    WriteAll(path, "old");
+    WriteFileBytes(path, "old");
     TBookmarkDocument document;
     BuildNewFolderTree(document);
     TBackupSettings settings{true, true, other};
     QVERIFY_OK(SaveBookmarkFile(document, path, settings));
-    QCOMPARE(ReadAll(other + "/elsewhere.bak"), QByteArray("old"));
+    QCOMPARE(FileBytes(other + "/elsewhere.bak"), QByteArray("old"));
     QVERIFY(!QFile::exists(Dir.filePath("elsewhere.bak")));
-    QCOMPARE(ReadAll(path).size(), 428);
+    QCOMPARE(FileBytes(path).size(), 428);
 
     // With the other folder missing no backup is made; the file is written.
-    WriteAll(path, "old again");
+    WriteFileBytes(path, "old again");
     settings.OtherBakFolder = Dir.filePath("missing");
     QVERIFY_OK(SaveBookmarkFile(document, path, settings));
     QVERIFY(!QFile::exists(Dir.filePath("missing/elsewhere.bak")));
     QVERIFY(!QFile::exists(Dir.filePath("elsewhere.bak")));
-    QCOMPARE(ReadAll(other + "/elsewhere.bak"), QByteArray("old"));
-    QCOMPARE(ReadAll(path).size(), 428);
+    QCOMPARE(FileBytes(other + "/elsewhere.bak"), QByteArray("old"));
+    QCOMPARE(FileBytes(path).size(), 428);
 }
 
 void TBookmarkFileTest::failedSaveKeepsFileAndBackup() {
     const QString folder = Dir.filePath("locked");
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + "/file.omk";
-    WriteAll(path, "the old file");
-    WriteAll(folder + "/file.bak", "the old backup");
+    WriteFileBytes(path, "the old file");
+    WriteFileBytes(folder + "/file.bak", "the old backup");
     TBookmarkDocument document;
     BuildNewFolderTree(document);
     document.Modified = true;
@@ -543,8 +533,8 @@ void TBookmarkFileTest::failedSaveKeepsFileAndBackup() {
     QVERIFY(result.Error().size() > 40); // says why, not only that
     QVERIFY(document.Modified);
     QVERIFY(!document.SavingFile);
-    QCOMPARE(ReadAll(path), QByteArray("the old file"));
-    QCOMPARE(ReadAll(folder + "/file.bak"), QByteArray("the old backup"));
+    QCOMPARE(FileBytes(path), QByteArray("the old file"));
+    QCOMPARE(FileBytes(folder + "/file.bak"), QByteArray("the old backup"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
@@ -586,14 +576,14 @@ void TBookmarkFileTest::fullDeviceSaysWhatTheSystemSaid() {
 
 void TBookmarkFileTest::tooLongPasswordIsNotSaved() {
     const QString path = Dir.filePath("long.omk");
-    WriteAll(path, "kept");
+    WriteFileBytes(path, "kept");
     TBookmarkDocument document;
     BuildNewFolderTree(document);
     document.FilePassword = ScramblePassword(QByteArray(128, 'p'));
     const TSaveResult result = SaveBookmarkFile(document, path, {});
     QVERIFY(!result);
     QVERIFY(result.Error().contains("127"));
-    QCOMPARE(ReadAll(path), QByteArray("kept"));
+    QCOMPARE(FileBytes(path), QByteArray("kept"));
 
     document.FilePassword = ScramblePassword(QByteArray(127, 'p'));
     QVERIFY_OK(SaveBookmarkFile(document, path, {}));

@@ -79,6 +79,7 @@ private slots:
     void detailsPaneRowsFollowTheMenu();
     void detailsPaneFollowsTheSelection();
     void detailRowsAreAsHighAsTheirPictureOrText();
+    void descriptionsWrapWithinTheVisibleList();
     void thumbnailsAreDecodedOncePerRow();
     void hintsShowTheAddressOrThePicture();
     void keyboardAndMouseKeepOffDetailRows();
@@ -369,6 +370,32 @@ void TestURLListWindow::detailRowsAreAsHighAsTheirPictureOrText() {
     form.FindCommand("TBItem280")->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(detailHeight(0), std::max(18, textLine + 4));
+    form.close();
+}
+
+// A description wraps at the list's visible width, even when the shown
+// columns reach further than the list: it is read without scrolling sideways.
+void TestURLListWindow::descriptionsWrapWithinTheVisibleList() {
+    TQuietEnvironment environment;
+    TBookmarksForm form({});
+    TURLData described = Bookmark("Described");
+    described.SiteComments = QByteArray("word ").repeated(60).trimmed();
+    Show(form, {described});
+    QTreeView* view = form.vdtView;
+    for (int column = 0; column < view->header()->count(); ++column) view->header()->showSection(column);
+    for (int column = 0; column < view->header()->count(); ++column) view->header()->resizeSection(column, 150);
+    const QModelIndex detail = form.vdtModel->IndexOf(form.vdt.GetFirstChild(ListRow(form, 0)), 0);
+    const auto detailHeightAt = [&](int windowWidth) {
+        form.resize(windowWidth, form.height());
+        QCoreApplication::processEvents();
+        return view->visualRect(detail).height();
+    };
+    const int line = QFontMetrics(TURLListView::DetailFont()).height();
+    const int narrowHeight = detailHeightAt(600);
+    QVERIFY(view->header()->length() > view->viewport()->width());
+    QVERIFY2(narrowHeight > 2 * line, qPrintable(QString::number(narrowHeight)));
+    // A wider list takes more words on each line.
+    QVERIFY(detailHeightAt(1200) < narrowHeight);
     form.close();
 }
 
