@@ -733,7 +733,6 @@ public:
     void FindInPage(const QString& text);
     void ScrollPageClick(bool bottom); // "Scroll Top", "Bottom"
     void SavePageClick();              // "Save Current Web Page as..."
-    void PrintPageClick();             // "Print Current Page"
     // The home page of the built-in browser (the desktop has no system one).
     QString HomePageAddress() const;
 
@@ -741,7 +740,8 @@ public:
     void ConnectPagePrint();
     void PrintPreviewClick();     // "Print Preview"
     void PageSetupClick();        // "Page Setup..."
-    void PrinterSettingsClick();  // "Printer Settings..."
+    // "Print Current Page" (reporting a failed print), "Printer Settings..."
+    void PrintActivePage(bool reportFailure);
     void InternetSettingsClick(); // "Internet Settings", "Internet Browser Settings"
     std::shared_ptr<QPrinter> PagePrinter(); // Printer, made when first needed
 

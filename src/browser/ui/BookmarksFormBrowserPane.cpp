@@ -238,7 +238,7 @@ void TBookmarksForm::ConnectBrowser() {
     QAction* save = connectCommand(QStringLiteral("SaveCurrentWebPageAs1"), QStringLiteral("Save Current Web Page as..."),
                                    [this] { SavePageClick(); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QAction* print = connectCommand(QStringLiteral("PrintCurrentPage1"), QStringLiteral("Print Current Page"),
-                                    [this] { PrintPageClick(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
+                                    [this] { PrintActivePage(true); }, QKeySequence(Qt::CTRL | Qt::Key_P));
     QAction* scrollTop = connectCommand(QStringLiteral("ScrollTop1"), QStringLiteral("Scroll Top"),
                                         [this] { ScrollPageClick(false); });
     QAction* scrollBottom = connectCommand(QStringLiteral("ScrollBottom1"), QStringLiteral("Bottom"),

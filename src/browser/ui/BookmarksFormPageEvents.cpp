@@ -314,25 +314,3 @@ void TBookmarksForm::SavePageClick() {
                                  ? QWebEngineDownloadRequest::MimeHtmlSaveFormat
                                  : QWebEngineDownloadRequest::CompleteHtmlSaveFormat);
 }
-
-// "Print Current Page": the engine's own printing on the program's printer,
-// so the page setup holds for it too.
-void TBookmarksForm::PrintPageClick() {
-    TWebView* active = ActiveBrowser();
-    if (!active) return;
-    const std::shared_ptr<QPrinter> printer = PagePrinter();
-    QPointer<TWebView> page(active);
-    QPrintDialog dialog(printer.get(), this);
-    if (ExecModal(dialog) != QDialog::Accepted || !page || page->Closed) {
-        UpdateStatus();
-        return;
-    }
-    // The engine prints in the background and says when it is done; the
-    // printer lives until then.
-    QPointer<TBookmarksForm> form(this);
-    page->PrintOn(printer.get(), [printer, form](bool ok) {
-        if (!ok && form && !form->Closing)
-            ShowMessageBox(mkError, QStringLiteral("Error printing. The page could not be printed."), QString());
-    });
-    UpdateStatus();
-}

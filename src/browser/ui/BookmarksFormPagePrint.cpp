@@ -1,11 +1,12 @@
-// Printing the active page ("Print Preview", "Page Setup...", "Printer
-// Settings...") and the browser's internet settings ("Internet Settings",
-// "Internet Browser Settings").
+// Printing the active page ("Print Current Page", "Print Preview", "Page
+// Setup...", "Printer Settings...") and the browser's internet settings
+// ("Internet Settings", "Internet Browser Settings").
 //
 // The engine prints a page into PDF in the background; nothing waits for
 // it. When the pages arrive, the preview opens, or the pages go to the
 // printer, each with the page's title, page number, address and date around
-// it. A page closed in the meantime prints nothing. The printer is the
+// it. A page the user closed in the meantime prints nothing; closing the
+// window lets a print for the printer finish. The printer is the
 // program's one printer, as last set up, shared with the URL list's
 // printing.
 
@@ -34,16 +35,20 @@ namespace {
 using TPrintedPages = std::function<void(const QByteArray& pdf, const TPrintFrame& frame)>;
 
 // Prints the page into PDF laid out on layout; done runs later with the
-// bytes (empty when the engine failed), unless the page or the window went
-// first. A print for the printer (toPrinter) still goes out when the window
-// is closing meanwhile: the window waits for it (WaitForPagePrints).
+// bytes (empty when the engine failed), unless the user closed the page
+// first, or the window went. A print for the printer (toPrinter) still goes
+// out when the window closes meanwhile: the window waits for it, or hands
+// the page on to finish it (WaitForPagePrints).
 void PrintToPdf(TBookmarksForm& form, TWebView& page, const QPageLayout& layout, TPrintedPages done,
                 bool toPrinter = false) {
     QPointer<TBookmarksForm> formGuard(&form);
+    QPointer<TWebView> pageGuard(&page);
     const TPrintFrame frame{page.Title().isEmpty() ? page.Address() : page.Title(), page.Address(),
                             QDateTime::currentDateTime()};
-    page.PrintToPdf(layout, [formGuard, frame, toPrinter, done = std::move(done)](const QByteArray& pdf) {
-        if (formGuard && (toPrinter || !formGuard->Closing)) done(pdf, frame);
+    page.PrintToPdf(layout, [formGuard, pageGuard, frame, toPrinter, done = std::move(done)](const QByteArray& pdf) {
+        const bool windowGoing = !formGuard || formGuard->Closing;
+        const bool pageClosed = !pageGuard || pageGuard->Closed;
+        if (toPrinter ? (windowGoing || !pageClosed) : (!windowGoing && !pageClosed)) done(pdf, frame);
     });
 }
 
@@ -75,7 +80,7 @@ void TBookmarksForm::ConnectPagePrint() {
                                [this] { PrintPreviewClick(); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     QAction* pageSetup = command(QStringLiteral("PageSetup1"), QStringLiteral("Page Setup..."), [this] { PageSetupClick(); });
     QAction* printerSettings = command(QStringLiteral("PrinterSettings1"), QStringLiteral("Printer Settings..."),
-                                       [this] { PrinterSettingsClick(); });
+                                       [this] { PrintActivePage(false); });
     QAction* internet = command(QStringLiteral("InternetSettings1"), QStringLiteral("Internet Settings"),
                                 [this] { InternetSettingsClick(); }, QKeySequence(Qt::CTRL | Qt::Key_T));
     QAction* internetTools = command(QStringLiteral("InternetBrowserSettings1"),
@@ -144,21 +149,28 @@ void TBookmarksForm::PageSetupClick() {
     UpdateStatus();
 }
 
-// "Printer Settings...": the print dialog, then the page with its header and
-// footer.
-void TBookmarksForm::PrinterSettingsClick() {
+// "Print Current Page" and "Printer Settings...": the print dialog, then the
+// page with its header and footer. Both print the engine's pages drawn at
+// PrintDpi: the engine's own printing draws every page as a picture at the
+// printer's full resolution, which takes minutes for a long page and holds
+// the window's closing up as long. Only "Print Current Page" reports a
+// print that failed.
+void TBookmarksForm::PrintActivePage(bool reportFailure) {
     TWebView* active = ActiveBrowser();
     if (!active) return;
     QPointer<TWebView> pageGuard(active);
     const std::shared_ptr<QPrinter> printer = PagePrinter();
     QPrintDialog dialog(printer.get(), this);
     if (ExecModal(dialog) == QDialog::Accepted && pageGuard && !pageGuard->Closed) {
+        QPointer<TBookmarksForm> formGuard(this);
         PrintToPdf(
             *this, *pageGuard, printer->pageLayout(),
-            [printer](const QByteArray& pdf, const TPrintFrame& frame) {
-                if (pdf.isEmpty()) return;
+            [printer, formGuard, reportFailure](const QByteArray& pdf, const TPrintFrame& frame) {
                 const TFullPagePrinting fullPage(*printer);
-                PaintPrintedPages(pdf, *printer, frame, PrintDpi);
+                const bool printed = !pdf.isEmpty() && PaintPrintedPages(pdf, *printer, frame, PrintDpi) > 0;
+                if (!printed && reportFailure && formGuard && !formGuard->Closing)
+                    ShowMessageBox(mkError, QStringLiteral("Error printing. The page could not be printed."),
+                                   QString());
             },
             true);
     }

@@ -25,6 +25,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 using namespace BrowserPages;
 
 QList<bool> TBookmarksForm::LivePages() const {
@@ -266,8 +268,9 @@ void TBookmarksForm::ReleaseAllBrowserPages() {
     }
     BrowserPageList.clear();
     // Popup pages still waiting for their name are pages of the profile too.
-    qDeleteAll(PopupCatchers);
-    PopupCatchers.clear();
+    // (A page's late answers, run as it goes, may still take one from the
+    // list: the list is emptied first.)
+    qDeleteAll(std::exchange(PopupCatchers, {}));
     // Views closed earlier may still wait for their deferred delete; they
     // hold pages of this profile, so they go first.
     if (PagePanel)

@@ -24,6 +24,12 @@
 
 using namespace BrowserPages;
 
+namespace {
+// Catchers waiting at once; a page that asks for more windows meanwhile (a
+// script opening them in a loop) is refused, as any popup is in this mode.
+constexpr int MaxPopupCatchers = 4;
+} // namespace
+
 QWebEnginePage* TBookmarksForm::WBNewWindow2(TWebView* sender) {
     if (Closing) return nullptr;
     const bool shift =
@@ -50,7 +56,7 @@ bool TBookmarksForm::PopupOpensNewPage(TWebView* sender, bool shift, bool loadin
 }
 
 QWebEnginePage* TBookmarksForm::CatchPopup(TWebView* sender, bool shift, bool loading) {
-    if (!BrowserProfile) return nullptr;
+    if (!BrowserProfile || PopupCatchers.size() >= MaxPopupCatchers) return nullptr;
     auto* catcher = new TWebPage(BrowserProfile, this);
     PopupCatchers << catcher;
     QPointer<TWebPage> guard(catcher);
@@ -78,11 +84,21 @@ void TBookmarksForm::DecideCaughtPopup(TWebPage* catcher, TWebView* opener, cons
         guard->deleteLater();
     };
     // The name as the window has it, read in the program's world: the page
-    // that asked for the window has no way into that world.
+    // that asked for the window has no way into that world. A window whose
+    // name does not come in time (its page busy with many windows at once)
+    // is refused, as any popup is in this mode; its page goes when the
+    // engine answers at last (freeing it before would pull it from under
+    // the engine), or with the window.
+    const auto refused = std::make_shared<bool>(false);
+    QTimer::singleShot(PopupNameWaitMs, catcher, [refused] { *refused = true; });
     catcher->runJavaScript(
         QStringLiteral("window.name"), QWebEngineScript::ApplicationWorld,
-        [this, guard, openerGuard, url, shift, loading, discard](const QVariant& name) {
+        [this, guard, openerGuard, url, shift, loading, discard, refused](const QVariant& name) {
             if (!guard) return;
+            if (*refused) {
+                discard();
+                return;
+            }
             if (Closing || !openerGuard || openerGuard->Closed) {
                 discard();
                 return;

@@ -289,9 +289,6 @@ void TWebView::Release() {
     OnContextMenu = nullptr;
     disconnect(WebPage, nullptr, nullptr, nullptr);
     disconnect(this, nullptr, nullptr, nullptr);
-    // A print on a printer under way still tells when it is done, so the
-    // view is freed only then.
-    if (EnginePrinting) ConnectPrintFinished({});
     // A page the engine prints keeps its document until the print is done;
     // it is freed right after.
     if (PrintJobs > 0) return;
@@ -327,25 +324,7 @@ void TWebView::PrintToPdf(const QPageLayout& layout, std::function<void(const QB
         [self, done = std::move(done)](const QByteArray& pdf) {
             if (!self) return;
             self->PrintJobEnded();
-            if (!self->Closed && done) done(pdf);
+            if (done) done(pdf);
         },
         layout);
-}
-
-void TWebView::PrintOn(QPrinter* printer, std::function<void(bool)> done) {
-    ++PrintJobs;
-    EnginePrinting = true;
-    ConnectPrintFinished(std::move(done));
-    print(printer);
-}
-
-void TWebView::ConnectPrintFinished(std::function<void(bool)> done) {
-    connect(
-        this, &QWebEngineView::printFinished, this,
-        [this, done = std::move(done)](bool ok) {
-            EnginePrinting = false;
-            PrintJobEnded();
-            if (!Closed && done) done(ok);
-        },
-        Qt::SingleShotConnection);
 }

@@ -140,16 +140,14 @@ public:
     // (the engine must not lose a page it prints).
     void Dispose();
 
-    // The engine is printing the page (into PDF or on a printer).
+    // The engine is printing the page.
     bool Printing() const { return PrintJobs > 0; }
 
     // Prints the page into PDF laid out on layout, in the background; done
     // gets the bytes (empty when the engine failed), unless the view was
-    // closed meanwhile.
+    // freed meanwhile; whether a closed view's pages still count is the
+    // caller's to say.
     void PrintToPdf(const QPageLayout& layout, std::function<void(const QByteArray&)> done);
-    // Prints the page on printer through the engine; done(ok) when it is
-    // finished, unless the view was closed meanwhile.
-    void PrintOn(QPrinter* printer, std::function<void(bool)> done);
 
     // The right click inside the page: screen point; the window shows its
     // own menu.
@@ -163,12 +161,10 @@ protected:
 
 private:
     void PrintJobEnded();
-    void ConnectPrintFinished(std::function<void(bool)> done);
 
     TWebPage* WebPage = nullptr;
     bool Loading = false;
     int PrintJobs = 0;           // the engine's print jobs under way
-    bool EnginePrinting = false;  // one of them is print() on a printer
     bool DisposeWhenIdle = false; // freed once they are done
     int CurrentTextSize = 2;
 };

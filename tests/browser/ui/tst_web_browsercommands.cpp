@@ -587,8 +587,6 @@ void TWebBrowserCommandsTest::QuittingWhilePrinting() {
     TMessageAnswerer answerer;
     if (toPrinter)
         answerer.AnswerWith<QPrintDialog>([&](QPrintDialog& dialog) {
-            // A light printer, so the engine's print ends within the bound.
-            dialog.printer()->setResolution(96);
             dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
             dialog.printer()->setOutputFileName(pdf);
             dialog.QDialog::done(QDialog::Accepted);
