@@ -158,11 +158,6 @@ TPageProps::TPageProps(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* address = box(QStringLiteral("Page URL"), 1, meURL);
     PageURL = address;
     Referrer = box(QStringLiteral("Referrer"), 2, meString);
-    // The address box's button opens the page it shows.
-    connect(address, &TRzMultiEdit::ButtonClicked, this, [this] {
-        const QString url = PageURL->text().trimmed();
-        if (OpenURL && !url.isEmpty()) OpenURL(url);
-    });
     layout->addLayout(header);
 
     Tabs = new QTabWidget(this);
