@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,7 +32,9 @@ constexpr char SortColumnName[] = "vstURLList.Header.SortColumn";
 TQuickLinkEntryForm::TQuickLinkEntryForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TQuickLinkEntryForm"));
     setWindowTitle(QString::fromLatin1(QuickLinksText::EntryCaption));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A fixed dialog frame: a title and a close box, nothing to minimise,
+    // maximise or size.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Title / Caption"), this));
     ValueEdit = new QLineEdit(this);
@@ -60,6 +63,12 @@ TQuickLinkEntryForm::TQuickLinkEntryForm(QWidget* parent) : QDialog(parent) {
     connect(Edit1, &QLineEdit::returnPressed, this, &TQuickLinkEntryForm::OkClick);
     setFixedWidth(420);
     setFixedHeight(sizeHint().height());
+}
+
+void TQuickLinkEntryForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the screen, above the window that asked.
+    if (!event->spontaneous()) CentreOnScreen(*this);
 }
 
 void TQuickLinkEntryForm::OkClick() {

@@ -30,6 +30,9 @@ public:
 
     // Shows the dialog with the two texts; true and the texts back on "&OK".
     static bool Edit(QWidget* parent, QString& caption, QString& url);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 class TQuickLinksForm : public TWinMagnetForm {

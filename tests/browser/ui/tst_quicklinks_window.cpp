@@ -245,6 +245,13 @@ void TQuickLinksWindowTest::EditThroughEntryDialog() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     TMessageAnswerer answerer;
     answerer.AnswerWith<TQuickLinkEntryForm>([](TQuickLinkEntryForm& entry) {
+        // A fixed dialog frame, centred on the screen.
+        QVERIFY(entry.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!entry.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!entry.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(entry.minimumSize(), entry.maximumSize());
+        const QRect area = entry.screen()->availableGeometry();
+        QVERIFY(qAbs(entry.frameGeometry().center().x() - area.center().x()) <= 1);
         entry.Edit1->setText(" \t");
         entry.OkButton->click(); // no address: the error, and the dialog stays
         QVERIFY(entry.isVisible());
