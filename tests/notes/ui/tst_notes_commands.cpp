@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 
 #include "support/TestEnvironment.h"
+#include "NotesTreeFixtures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,19 +23,9 @@
 
 namespace {
 
+using namespace NotesTreeFixtures;
+
 const QString Key = QStringLiteral("Software\\Orvelle 3.00");
-
-TNode* FindNode(const TBookmarksForm& form, const QString& caption) {
-    for (TNode* node = form.vstNotes.GetFirst(); node; node = form.vstNotes.GetNext(node))
-        if (AnsiCodec::ToUnicode(form.vstNotes.GetNodeData(node)->Caption) == caption) return node;
-    return nullptr;
-}
-
-void Focus(TBookmarksForm& form, TNode* node) {
-    form.vstNotes.ClearSelection();
-    form.vstNotes.SetFocusedNode(node);
-    form.vstNotes.SetSelected(node, true);
-}
 
 void Run(TBookmarksForm& form, const char* name) {
     QAction* action = form.Command(QString::fromLatin1(name));
@@ -55,7 +46,7 @@ struct TNotesWindow {
         Form->show();
         QApplication::setActiveWindow(Form.get());
         Form->MainTabControlChange(2);
-        Focus(*Form, FindNode(*Form, QStringLiteral("Note 1")));
+        Focus(*Form, FindNote(*Form, QStringLiteral("Note 1")));
         Form->rve->setFocus();
         QTest::qWaitFor([&] { return Form->rve->hasFocus(); });
         if (!text.isEmpty()) QTest::keyClicks(Form->rve, text);
@@ -124,7 +115,7 @@ void TestNotesCommands::editorCommandsNeedAnOpenNote() {
     window.F().Command(QStringLiteral("NotesDelete1"))->trigger();
     QCOMPARE(window.Text(), QStringLiteral("kept"));
     // A folder shown: the clipboard commands and redo are off and do nothing.
-    Focus(window.F(), FindNode(window.F(), QStringLiteral("Folder")));
+    Focus(window.F(), FindNote(window.F(), QStringLiteral("Folder")));
     QVERIFY(!window.F().NoteOpen);
     for (const char* name : {"NotesCut1", "NotesCopy1", "NotesPaste1", "NotesDelete1", "NotesRedo1"}) {
         QAction* action = window.F().Command(QString::fromLatin1(name));
@@ -149,8 +140,8 @@ void TestNotesCommands::undoThenRedo() {
     window.F().Command(QStringLiteral("NotesRedo1"))->trigger();
     QCOMPARE(window.Text(), QStringLiteral("one two"));
     // The redone text is what the note keeps.
-    Focus(window.F(), FindNode(window.F(), QStringLiteral("Folder")));
-    Focus(window.F(), FindNode(window.F(), QStringLiteral("Note 1")));
+    Focus(window.F(), FindNote(window.F(), QStringLiteral("Folder")));
+    Focus(window.F(), FindNote(window.F(), QStringLiteral("Note 1")));
     QCOMPARE(window.Text(), QStringLiteral("one two"));
 }
 
@@ -182,7 +173,7 @@ void TestNotesCommands::undoOfTheLinkScanKeepsTheCaret() {
 
 void TestNotesCommands::renameOpensTheTreeEditor() {
     TNotesWindow window;
-    TNode* note = FindNode(window.F(), QStringLiteral("Note 1"));
+    TNode* note = FindNote(window.F(), QStringLiteral("Note 1"));
     Run(window.F(), "TBItem443");
     QTreeView* tree = window.F().vstNotesView;
     auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));

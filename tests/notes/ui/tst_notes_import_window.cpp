@@ -12,6 +12,7 @@
 
 #include "support/HttpTestServer.h"
 #include "support/TestEnvironment.h"
+#include "NotesTreeFixtures.h"
 #include "support/TestPictures.h"
 #include "support/gui_MessageAnswerer.h"
 
@@ -30,17 +31,7 @@
 
 namespace {
 
-TNode* FindNode(const TBookmarksForm& form, const QString& caption) {
-    for (TNode* node = form.vstNotes.GetFirst(); node; node = form.vstNotes.GetNext(node))
-        if (AnsiCodec::ToUnicode(form.vstNotes.GetNodeData(node)->Caption) == caption) return node;
-    return nullptr;
-}
-
-void Focus(TBookmarksForm& form, TNode* node) {
-    form.vstNotes.ClearSelection();
-    form.vstNotes.SetFocusedNode(node);
-    form.vstNotes.SetSelected(node, true);
-}
+using namespace NotesTreeFixtures;
 
 // The shown note's items as the model holds them after a commit.
 const TCustomRVData& Committed(TBookmarksForm& form) {
@@ -130,8 +121,8 @@ void TestNotesImportWindow::rtfNoteOpensForEditingAndIsStoredAsRvf() {
     QVERIFY(!BoldAt(form, 11));
 
     // Shown and left unedited, it is stored as RVF all the same.
-    Focus(form, FindNode(form, QStringLiteral("Folder")));
-    TNoteData* note = form.vstNotes.GetNodeData(FindNode(form, QStringLiteral("Note 1")));
+    Focus(form, FindNote(form, QStringLiteral("Folder")));
+    TNoteData* note = form.vstNotes.GetNodeData(FindNote(form, QStringLiteral("Note 1")));
     QCOMPARE(note->ContentFormat, int(ncfZippedRvf));
     QVERIFY(form.NotesModified);
     TCustomRVData stored;
@@ -154,7 +145,7 @@ void TestNotesImportWindow::rtfNoteReadInPartStaysAsItWas() {
         QVERIFY(!form.NotesInfoLine->isHidden());
         QVERIFY2(form.NotesInfoLine->text().contains(QStringLiteral("a footnote")),
                  qPrintable(form.NotesInfoLine->text()));
-        Focus(form, FindNode(form, QStringLiteral("Folder")));
+        Focus(form, FindNote(form, QStringLiteral("Folder")));
         QVERIFY(form.close());
     }
     TNotesDocument read;
@@ -166,7 +157,7 @@ void TestNotesImportWindow::rtfNoteReadInPartStaysAsItWas() {
 
 void TestNotesImportWindow::rtfPastedAndDropped() {
     TBookmarksForm form({});
-    Focus(form, FindNode(form, QStringLiteral("Note 1")));
+    Focus(form, FindNote(form, QStringLiteral("Note 1")));
     QTest::keyClicks(form.rve, QStringLiteral("ab"));
     form.rve->moveCursor(QTextCursor::PreviousCharacter);
 
@@ -226,7 +217,7 @@ void TestNotesImportWindow::picturesByTheirAddresses() {
     const QString pic = server.Url(QStringLiteral("/pic.png")).toString();
 
     TBookmarksForm form({});
-    Focus(form, FindNode(form, QStringLiteral("Note 1")));
+    Focus(form, FindNote(form, QStringLiteral("Note 1")));
 
     // Only web addresses are fetched.
     QString why;
@@ -304,13 +295,13 @@ void TestNotesImportWindow::rtfNotePicturesAreFetchedTogether() {
     TBookmarksForm form({});
     QCOMPARE(server.Hits(QString()), 0);
     form.NotePicturesLimitMs = 300;
-    Focus(form, FindNode(form, QStringLiteral("Note 1")));
+    Focus(form, FindNote(form, QStringLiteral("Note 1")));
     // Every address asked for once, the dead one too; the good picture is
     // shown wherever it is named, the others left out as before.
     QCOMPARE(server.Hits(QStringLiteral("/never.png")), 1);
     QCOMPARE(server.Hits(QStringLiteral("/missing.png")), 1);
     QCOMPARE(server.Hits(QStringLiteral("/good.png")), 1);
-    QCOMPARE(form.ShownNote, FindNode(form, QStringLiteral("Note 1")));
+    QCOMPARE(form.ShownNote, FindNote(form, QStringLiteral("Note 1")));
     QCOMPARE(Pictures(form.rve->Shown()->Model()), (QList<QSize>{QSize(7, 5), QSize(7, 5)}));
     QVERIFY(form.rve->toPlainText().contains(QStringLiteral("c\uFFFCd\uFFFCe")));
 
@@ -339,7 +330,7 @@ void TestNotesImportWindow::caretAtAPoint() {
     form.show();
     QApplication::setActiveWindow(&form);
     form.MainTabControlChange(2);
-    Focus(form, FindNode(form, QStringLiteral("Note 1")));
+    Focus(form, FindNote(form, QStringLiteral("Note 1")));
     QStringList lines;
     for (int i = 0; i < 80; ++i) lines << QStringLiteral("line number %1").arg(i);
     form.rve->insertPlainText(lines.join(u'\n'));
@@ -389,9 +380,9 @@ void TestNotesImportWindow::nodeWithReservedText2SelectsItselfWhenFocused() {
     marked.ReservedText2 = "selects";
     WriteNotes(QByteArray(), ncfZippedRvf, {marked, plain});
     TBookmarksForm form({});
-    TNode* first = FindNode(form, QStringLiteral("Note 1"));
-    TNode* markedNode = FindNode(form, QStringLiteral("Marked"));
-    TNode* plainNode = FindNode(form, QStringLiteral("Plain"));
+    TNode* first = FindNote(form, QStringLiteral("Note 1"));
+    TNode* markedNode = FindNote(form, QStringLiteral("Marked"));
+    TNode* plainNode = FindNote(form, QStringLiteral("Plain"));
     QVERIFY(first && markedNode && plainNode);
     QCOMPARE(form.vstNotes.FocusedNode(), first);
     QVERIFY(form.vstNotes.IsSelected(first));

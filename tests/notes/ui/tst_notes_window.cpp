@@ -14,6 +14,7 @@
 #include "platform/NodeTreeModel.h"
 
 #include "NoteFixtures.h"
+#include "NotesTreeFixtures.h"
 #include "../core/RVFTableFixtures.h"
 #include "support/TestEnvironment.h"
 #include "support/gui_MessageAnswerer.h"
@@ -32,10 +33,7 @@
 
 namespace {
 
-QString Caption(const TBookmarksForm& form, TNode* node) {
-    const TNoteData* data = form.vstNotes.GetNodeData(node);
-    return data ? AnsiCodec::ToUnicode(data->Caption) : QString();
-}
+using namespace NotesTreeFixtures;
 
 // The tree as "caption/level" in pre-order.
 QStringList Shape(const TBookmarksForm& form) {
@@ -43,18 +41,6 @@ QStringList Shape(const TBookmarksForm& form) {
     for (TNode* node = form.vstNotes.GetFirst(); node; node = form.vstNotes.GetNext(node))
         shape << Caption(form, node) + u'/' + QString::number(form.vstNotes.GetNodeLevel(node));
     return shape;
-}
-
-TNode* FindNote(const TBookmarksForm& form, const QString& caption) {
-    for (TNode* node = form.vstNotes.GetFirst(); node; node = form.vstNotes.GetNext(node))
-        if (Caption(form, node) == caption) return node;
-    return nullptr;
-}
-
-void Focus(TBookmarksForm& form, TNode* node) {
-    form.vstNotes.ClearSelection();
-    form.vstNotes.SetFocusedNode(node);
-    form.vstNotes.SetSelected(node, true);
 }
 
 QByteArray FileBytes(const QString& path) {
