@@ -273,7 +273,11 @@ void TBookmarksForm::FindTextInWebPageClick() {
     }
     FindTextForm->show();
     FindTextForm->raise();
+    // The user types the text next: the tool window takes the keys, also
+    // when it was already open behind the page that had them.
+    FindTextForm->activateWindow();
     FindTextBox->setFocus();
+    FindTextBox->selectAll();
     UpdateStatus();
 }
 

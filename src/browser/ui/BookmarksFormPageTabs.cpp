@@ -52,6 +52,17 @@ QToolButton* TabButton(QObject* object) {
     return button && button->property(TabProperty).isValid() ? button : nullptr;
 }
 
+// How often a page's rebuild looks again whether the tab menu has closed.
+constexpr int TabMenuWaitMs = 100;
+
+bool PageTabMenuOpen(const QToolBar* bar) {
+    if (!bar) return false;
+    const QList<QToolButton*> buttons = bar->findChildren<QToolButton*>();
+    return std::any_of(buttons.cbegin(), buttons.cend(), [](const QToolButton* button) {
+        return TabButton(const_cast<QToolButton*>(button)) && button->menu() && button->menu()->isVisible();
+    });
+}
+
 } // namespace
 
 int TBookmarksForm::CaptionBudget() const {
@@ -139,18 +150,27 @@ void TBookmarksForm::RebuildPageTabs() {
     BrowserPagesToolbarResize();
 }
 
+// A rebuild that a page asks for (it loaded, got its title or its icon)
+// waits while the user has a tab's menu open: the rebuild would take the
+// menu away from under the mouse. It runs once the menu has closed.
+static void RunQueuedTabRebuild(TBookmarksForm& form) {
+    if (form.Closing) {
+        form.TabRebuildQueued = false;
+        return;
+    }
+    if (PageTabMenuOpen(form.BrowserPagesToolbar)) {
+        QTimer::singleShot(TabMenuWaitMs, &form, [&form] { RunQueuedTabRebuild(form); });
+        return;
+    }
+    form.TabRebuildQueued = false;
+    form.RebuildPageTabs();
+    form.UpdateStatus();
+}
+
 void TBookmarksForm::QueueTabRebuild() {
     if (TabRebuildQueued) return;
     TabRebuildQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            TabRebuildQueued = false;
-            if (Closing) return;
-            RebuildPageTabs();
-            UpdateStatus();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { RunQueuedTabRebuild(*this); }, Qt::QueuedConnection);
 }
 
 QMenu* TBookmarksForm::PageTabMenu(int index) {

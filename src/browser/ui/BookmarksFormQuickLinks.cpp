@@ -31,7 +31,12 @@ namespace {
 // Drags and right clicks on the bar and its buttons go to the window's handlers.
 class TQuickLinksBarFilter : public QObject {
 public:
-    explicit TQuickLinksBarFilter(TBookmarksForm* form) : QObject(form), Form(form) {}
+    explicit TQuickLinksBarFilter(TBookmarksForm* form) : QObject(form), Form(form) {
+        setObjectName(QString::fromLatin1(Name));
+    }
+    // Found again by this name: the class has no meta-object of its own, so
+    // a search by its type would take any object.
+    static constexpr char Name[] = "QuickLinksBarFilter";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -54,6 +59,15 @@ protected:
             Form->QuickLinksToolbarDragDrop(*drop->mimeData(), drop->source(), pos);
             return true;
         }
+        case QEvent::ContextMenu:
+            // The right button's press on a link button is the button's own:
+            // its menu opens on the release, and the window's menu of bars
+            // does not open over it.
+            if (auto* button = qobject_cast<QToolButton*>(watched); button && button->menu()) {
+                event->accept();
+                return true;
+            }
+            return false;
         case QEvent::MouseButtonRelease: {
             // "QuickLinksToolbarMouseUp": the right button pops up a link's menu.
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -121,8 +135,7 @@ void TBookmarksForm::RebuildQuickLinksToolbar() {
     if (!panel) return;
     QuickLinksToolbar->setUpdatesEnabled(false);
     panel->Clear();
-    auto* filter = QuickLinksToolbar->findChild<TQuickLinksBarFilter*>();
-    if (!filter) filter = findChild<TQuickLinksBarFilter*>();
+    QObject* filter = findChild<QObject*>(QString::fromLatin1(TQuickLinksBarFilter::Name), Qt::FindDirectChildrenOnly);
     const QIcon picture(QStringLiteral(":/orvelle/icons/globe.svg"));
     for (int i = 0; i < QuickLinkList.size(); ++i) {
         const TQuickLinkRecord& link = QuickLinkList[i];

@@ -14,6 +14,7 @@
 #include "support/gui_Screenshot.h"
 #include "support/gui_WindowFixtures.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,7 @@ private slots:
     void DefaultLinksOnTheBar();
     void LinksWrapOntoFurtherRows();
     void ButtonOpensThroughOpenURL();
+    void RightClickOpensTheLinksMenu();
     void DropOnButtonAsks_data();
     void DropOnButtonAsks();
     void DropAddressFromAnotherProgram();
@@ -174,6 +176,24 @@ void TQuickLinksWindowTest::ButtonOpensThroughOpenURL() {
     }
     form.TBSubmenuItem35Click(7); // a tag past the list does nothing
     QCOMPARE(recorder->Opened, QStringList{"https://a.example/x"});
+}
+
+void TQuickLinksWindowTest::RightClickOpensTheLinksMenu() {
+    TQuietEnvironment environment;
+    TBookmarksForm form({});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QToolButton* button = Buttons(form).at(1);
+    const QPoint point = button->rect().center();
+    // The right button's press: the platform asks for a context menu, and
+    // no menu of the window's bars opens over the link...
+    QContextMenuEvent press(QContextMenuEvent::Mouse, point, button->mapToGlobal(point));
+    QApplication::sendEvent(button, &press);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    // ...its release opens the link's own menu.
+    QTest::mouseRelease(button, Qt::RightButton, {}, point);
+    QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(button->menu()));
+    button->menu()->hide();
 }
 
 void TQuickLinksWindowTest::DropOnButtonAsks_data() {
