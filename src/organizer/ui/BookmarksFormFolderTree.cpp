@@ -646,13 +646,7 @@ void TBookmarksForm::DropURLRows(TNode* target) {
     if (rows.empty()) return;
     TNode* next = FindNodeToFocusAfterRemoval(&vdt);
     vdt.DeleteNodes(rows); // in runs, not one by one
-    if (next) {
-        vdt.BeginUpdate();
-        vdt.ClearSelection();
-        vdt.SetSelected(next, true);
-        vdt.SetFocusedNode(next);
-        vdt.EndUpdate();
-    }
+    FocusRowAfterRemoval(next);
     DocumentChanged();
     LastDropTargetFolder = target;
     vst.Repaint();

@@ -4,6 +4,7 @@
 
 #include "app/ui/BookmarksForm.h"
 #include "organizer/core/URLEntryStream.h"
+#include "organizer/ui/DetailsBrowser.h"
 #include "organizer/ui/FolderTreeDelegate.h"
 #include "controls/NodeTreeDragModel.h"
 
@@ -157,6 +158,7 @@ private slots:
     void dragFolderAboveTheRootIsRefused();
     void droppedFolderClashingWithANewSiblingStays();
     void dropBookmarkRowsOntoAFolder();
+    void detailsFollowTheRowsLeftAfterADrop();
     void bookmarkRowsAreRefusedOnTheRootAndBetweenFolders();
     void collapsedFolderExpandsWhileDraggedOver();
     void dragFromAnotherProgramFocusesTheFolder();
@@ -411,6 +413,35 @@ void TestFolderTreeWindow::dropBookmarkRowsOntoAFolder() {
     Focus(form, b);
     QVERIFY(!form.LastDropTargetFolder);
     QCOMPARE(ShownTitles(form), (QList<QByteArray>{"B one", "A two", "A three"}));
+}
+
+void TestFolderTreeWindow::detailsFollowTheRowsLeftAfterADrop() {
+    TShownForm shown;
+    TBookmarksForm& form = shown.Form;
+    // The details pane shows the focused row; when that row leaves for
+    // another folder, the pane shows the row focused next, and once the
+    // last rows have gone it shows nothing.
+    TNode* first = ListRow(form, 0);
+    form.vdt.ClearSelection();
+    form.vdt.SetSelected(first, true);
+    form.vdt.SetFocusedNode(first);
+    form.ShowURLDetails(first);
+    QVERIFY(form.rv->toPlainText().contains("A one"));
+    {
+        TNodeDragData mime(&form.vdt, {first});
+        QVERIFY(shown.DropAt(&mime, shown.On(FolderNamed(form, "B"))));
+    }
+    QCOMPARE(ShownTitles(form), (QList<QByteArray>{"A two"}));
+    QVERIFY(form.rv->toPlainText().contains("A two"));
+    QVERIFY(!form.rv->toPlainText().contains("A one"));
+
+    TNode* last = ListRow(form, 0);
+    form.vdt.SetSelected(last, true);
+    form.vdt.SetFocusedNode(last);
+    TNodeDragData mime(&form.vdt, {last});
+    QVERIFY(shown.DropAt(&mime, shown.On(FolderNamed(form, "C"))));
+    QVERIFY(ShownTitles(form).isEmpty());
+    QVERIFY2(!form.rv->toPlainText().contains("A two"), qPrintable(form.rv->toPlainText()));
 }
 
 void TestFolderTreeWindow::bookmarkRowsAreRefusedOnTheRootAndBetweenFolders() {
