@@ -514,6 +514,7 @@ public:
     void TBItem17Click();                     // "&Launch selected URL in browser"
     void vdtDblClick(TNode* node);            // a double click on a row launches it
     void TBItem23Click();                     // "&Delete selected URLs"
+    void FocusRowAfterRemoval(TNode* next);   // next (or none) focused alone; details and viewer follow
     void Selectall3Click();                   // "Se&lect all"
     void Deselectall1Click();                 // "D&e-select all"
     void MarkasQuality1Click(int icon);       // "Mark as Hot or Important", "Hot icon 1" .. "Hot icon 20"

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QTreeView>
 #include <QSessionManager>
 #include <QShowEvent>
 #include <QTimer>
@@ -163,6 +164,9 @@ void TBookmarksForm::FormShow() {
     ApplyViewLayout();
     if (OrvelleBrowserShown) OpenFirstBrowserPage();
     if (TNode* focused = vst.FocusedNode()) vst.ScrollIntoView(focused, true);
+    // The keys go to the folders from the start; the tab bar, first in the
+    // window's order, would take them otherwise and do nothing with them.
+    if (vstView->isVisibleTo(this)) vstView->setFocus(Qt::OtherFocusReason);
     if (ShowAppTipsOnStartup) QMetaObject::invokeMethod(this, "WMShowTips", Qt::QueuedConnection);
 }
 

@@ -689,8 +689,16 @@ void TNoteTextDocument::ApplyTextStyles(const TCustomRVData& model) {
 }
 
 double TNoteTextDocument::AvailableWidth() const {
-    const double width = Doc->textWidth() > 0 ? Doc->textWidth() : Doc->pageSize().width();
+    double width = Doc->textWidth() > 0 ? Doc->textWidth() : UnwrappedWidth;
+    if (width <= 0) width = Doc->pageSize().width();
     return qMax(40.0, (width > 0 ? width : 600.0) - 2 * Doc->documentMargin() - 8);
+}
+
+void TNoteTextDocument::SetUnwrappedWidth(double width) {
+    if (qFuzzyCompare(width + 1, UnwrappedWidth + 1)) return;
+    UnwrappedWidth = width;
+    // Only an unwrapped layout asks for this width.
+    if (Doc->textWidth() <= 0) Doc->markContentsDirty(0, Doc->characterCount());
 }
 
 QImage TNoteTextDocument::PictureOf(int key, const TCustomRVItemInfo& item) {

@@ -66,6 +66,12 @@ public:
     // The item a shown position belongs to (-1 when none).
     int ItemNoAt(int position) const;
 
+    // The width a full-line item (a divider line) spans while the note is
+    // shown unwrapped, when the document has no width of its own: the
+    // width the editor shows. The document is laid out again when it
+    // changes.
+    void SetUnwrappedWidth(double width);
+
     // ---- what the editor adds
     QTextCharFormat TextFormat(int styleNo, const QByteArray& tag = {}, int itemKey = 0) const;
     // A new item shown as an object at the cursor (a picture, a divider
@@ -138,6 +144,7 @@ private:
     QHash<int, std::shared_ptr<TCustomRVItemInfo>> Items;
     QHash<int, QImage> Pictures;
     int NextKey = 1;
+    double UnwrappedWidth = 0;
 };
 
 // The colour of a stored colour value ($00BBGGRR, or a system colour).

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QTextCursor>
 
 TNotesEditor::TNotesEditor(QWidget* parent) : QTextEdit(parent) {
@@ -64,6 +65,12 @@ void TNotesEditor::mouseMoveEvent(QMouseEvent* event) {
 void TNotesEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     QTextEdit::mouseDoubleClickEvent(event);
     if (OnDoubleClick) OnDoubleClick(cursorForPosition(event->position().toPoint()).position());
+}
+
+void TNotesEditor::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    // Unwrapped, a divider line spans what the editor shows.
+    Converter->SetUnwrappedWidth(viewport()->width());
 }
 
 void TNotesEditor::focusInEvent(QFocusEvent* event) {

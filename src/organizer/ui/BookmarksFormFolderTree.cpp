@@ -69,6 +69,7 @@ protected:
         case QEvent::ActivationChange:
             // The focused folder is drawn by whether the tree has the input
             // focus, which the window's activation decides as well.
+            FollowFolderSelectionFace(Form->vstView);
             Form->vst.Repaint();
             break;
         default:
@@ -149,6 +150,7 @@ void TBookmarksForm::ConnectFolderTree() {
     // Renaming starts from "Rename folder" or a click on the focused folder.
     vstView->setEditTriggers(QAbstractItemView::SelectedClicked);
     vstView->installEventFilter(new TFolderTreeKeys(this));
+    FollowFolderSelectionFace(vstView);
 
     // ---- commands
     const auto command = [this](const QString& name, const QString& caption, auto handler,
@@ -646,13 +648,7 @@ void TBookmarksForm::DropURLRows(TNode* target) {
     if (rows.empty()) return;
     TNode* next = FindNodeToFocusAfterRemoval(&vdt);
     vdt.DeleteNodes(rows); // in runs, not one by one
-    if (next) {
-        vdt.BeginUpdate();
-        vdt.ClearSelection();
-        vdt.SetSelected(next, true);
-        vdt.SetFocusedNode(next);
-        vdt.EndUpdate();
-    }
+    FocusRowAfterRemoval(next);
     DocumentChanged();
     LastDropTargetFolder = target;
     vst.Repaint();

@@ -10,6 +10,7 @@
 #include "app/ui/WinColor.h"
 #include "base/DateFunctions.h"
 #include "base/ExternalBrowsers.h"
+#include "base/FlagGuard.h"
 #include "organizer/core/ListCommands.h"
 #include "organizer/core/URLListRows.h"
 #include "organizer/ui/HotIcons.h"
@@ -245,19 +246,31 @@ void TBookmarksForm::TBItem23Click() {
                       HelpFilePath() + QStringLiteral("::/Pages\\Deleting Item.html"), QStringLiteral("&Delete"),
                       QStringLiteral("Do &Not Delete"), QStringLiteral("&Cancel")) != brFirst)
         return;
-    BulkTreeUpdate = true;
-    TNode* next = URLListRows::RemoveSelectedRows(vdt);
-    if (next) {
-        vdt.BeginUpdate();
-        vdt.ClearSelection();
-        vdt.SetSelected(next, true);
-        vdt.SetFocusedNode(next);
-        vdt.EndUpdate();
+    TNode* next = nullptr;
+    {
+        TFlagGuard bulk(BulkTreeUpdate);
+        next = URLListRows::RemoveSelectedRows(vdt);
     }
-    BulkTreeUpdate = false;
+    FocusRowAfterRemoval(next);
+    DocumentChanged();
+}
+
+void TBookmarksForm::FocusRowAfterRemoval(TNode* next) {
+    {
+        TFlagGuard bulk(BulkTreeUpdate);
+        if (next) {
+            vdt.BeginUpdate();
+            vdt.ClearSelection();
+            vdt.SetSelected(next, true);
+            vdt.SetFocusedNode(next);
+            vdt.EndUpdate();
+        }
+    }
+    // The removed rows may have been the ones shown: the details pane and
+    // the image viewer show the row that has the focus now, or nothing.
     ClearURLDetails();
     if (next) ShowURLDetails(next);
-    DocumentChanged();
+    FollowImageViewer(next);
 }
 
 // "Se&lect all"

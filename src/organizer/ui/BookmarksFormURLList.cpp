@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QToolButton>
@@ -206,7 +207,7 @@ void TBookmarksForm::ConnectURLList() {
     RzPanelColButton->raise();
     auto* placer = new TColumnButtonPlacer(this);
     RzPanelURLs->installEventFilter(placer);
-    vdtView->installEventFilter(placer);
+    URLsPanel->installEventFilter(placer);
 
     QAction* urlHints = Command(QStringLiteral("TBItem271"), QStringLiteral("Show URL tooltip"));
     urlHints->setCheckable(true);
@@ -457,10 +458,12 @@ void TBookmarksForm::TBItem319Click(int tag) {
 }
 
 void TBookmarksForm::PlaceColumnButton() {
-    if (!RzPanelColButton || !vdtView || !RzPanelURLs) return;
+    if (!RzPanelColButton || !URLsPanel || !RzPanelURLs) return;
     const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const QPoint listTop = vdtView->mapTo(RzPanelURLs, QPoint(0, 0));
-    RzPanelColButton->setGeometry(ColumnButtonRect(vdtView->width(), scrollBarWidth).translated(listTop));
+    // Measured on the panel that holds the list: the list has its size when
+    // shown, and keeps an old one while the root's panel stands in front.
+    const QPoint listTop = URLsPanel->mapTo(RzPanelURLs, QPoint(0, 0));
+    RzPanelColButton->setGeometry(ColumnButtonRect(URLsPanel->width(), scrollBarWidth).translated(listTop));
     RzPanelColButton->setVisible(!RzPanelColButton->findChildren<QWidget*>().isEmpty());
     RzPanelColButton->raise();
 }

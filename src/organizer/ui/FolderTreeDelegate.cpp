@@ -17,6 +17,23 @@ bool TreeHasInputFocus(const QWidget* view) {
     return view && view->hasFocus() && view->isActiveWindow();
 }
 
+QColor FolderSelectionFace(const QWidget* view) {
+    const QPalette look = view ? QApplication::palette(view) : QApplication::palette();
+    return look.color(QPalette::Active, TreeHasInputFocus(view) ? QPalette::Highlight : QPalette::Button);
+}
+
+void FollowFolderSelectionFace(QWidget* view) {
+    if (!view) return;
+    const QColor face = FolderSelectionFace(view);
+    QPalette palette = view->palette();
+    if (palette.color(QPalette::Active, QPalette::Highlight) == face &&
+        palette.color(QPalette::Inactive, QPalette::Highlight) == face)
+        return;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Highlight, face);
+    view->setPalette(palette);
+}
+
 // Rows with pictures keep their content a little further off the edge.
 int TFolderTreeDelegate::ContentLeft(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const bool pictures = !index.data(FolderTreeRole::StateImage).value<QPixmap>().isNull() ||
@@ -45,9 +62,7 @@ void TFolderTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QWidget* widget = option.widget;
     // The selection's face follows the input focus, decided once for the
     // face and the name's colour (the model asks the same question).
-    const QPalette look = widget ? QApplication::palette(widget) : QApplication::palette();
-    const QColor face = TreeHasInputFocus(widget) ? look.color(QPalette::Active, QPalette::Highlight)
-                                                  : look.color(QPalette::Active, QPalette::Button);
+    const QColor face = FolderSelectionFace(widget);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         opt.palette.setColor(group, QPalette::Highlight, face);
     QStyle* style = widget ? widget->style() : QApplication::style();

@@ -23,6 +23,15 @@ enum : int {
 // that it reads.
 bool TreeHasInputFocus(const QWidget* view);
 
+// The face of the focused folder's row: the highlight while the tree has the
+// input focus, the quiet button face otherwise.
+QColor FolderSelectionFace(const QWidget* view);
+
+// Gives the view's own highlight that face, so that the indent left of the
+// row, which the view draws itself, matches the row the delegate draws. Run
+// whenever the tree's input focus may have changed.
+void FollowFolderSelectionFace(QWidget* view);
+
 class TFolderTreeDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -23,6 +23,7 @@
 #include "support/gui_Screenshot.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTreeView>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -85,6 +87,7 @@ private slots:
     void markerMenusArePlaced();
 
     void tipsWindowIsCentredOnTheScreen();
+    void folderTreeTakesTheKeysAtStart();
 
     void firstStartFitsTheScreen_data();
     void firstStartFitsTheScreen();
@@ -208,6 +211,22 @@ void TestFirstUse::tipsWindowIsCentredOnTheScreen() {
     });
     form.TBItem381Click();
     QVERIFY(seen);
+    form.close();
+}
+
+void TestFirstUse::folderTreeTakesTheKeysAtStart() {
+    TTestEnvironment environment;
+    environment.Settings().WriteBool(Key, "ShowAppTipsOnStartup", false);
+    TBookmarksForm form({});
+    Show(form);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // The arrow keys move through the folders at once.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.vstView));
+    TNode* root = form.vst.FocusedNode();
+    QVERIFY(root);
+    QTest::keyClick(form.vstView, Qt::Key_Down);
+    QCOMPARE(form.vst.FocusedNode(), form.vst.GetFirstChild(root));
     form.close();
 }
 

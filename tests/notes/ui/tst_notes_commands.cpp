@@ -11,11 +11,13 @@
 #include "support/TestEnvironment.h"
 #include "NotesTreeFixtures.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTreeView>
 #include <QtTest>
@@ -74,6 +76,7 @@ private slots:
     void renameOpensTheTreeEditor();
     void recipientsURLTakesTheAddressBox();
     void wordWrappingIsStoredWithTheSettings();
+    void dividerSpansTheEditorWrappedOrNot();
     void copyLinkLocation();
 };
 
@@ -224,6 +227,31 @@ void TestNotesCommands::wordWrappingIsStoredWithTheSettings() {
     QCOMPARE(again.rve->lineWrapMode(), QTextEdit::WidgetWidth);
     again.close();
     QCOMPARE(window.Env.Settings().ReadBool(Key, QStringLiteral("NotesWordWrapping")), std::optional<bool>(true));
+}
+
+void TestNotesCommands::dividerSpansTheEditorWrappedOrNot() {
+    TNotesWindow window(QStringLiteral("above"));
+    window.F().resize(1100, 700);
+    window.F().TBItem463Click(3); // "Medium line"
+    QTextEdit* editor = window.F().rve;
+    // The divider's paragraph is as wide as the line it holds.
+    const auto dividerWidth = [editor] {
+        for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
+            if (block.text().contains(QChar::ObjectReplacementCharacter))
+                return editor->document()->documentLayout()->blockBoundingRect(block).width();
+        return 0.0;
+    };
+    QTRY_VERIFY(editor->viewport()->width() > 700);
+    const double visible = editor->viewport()->width();
+    QVERIFY2(dividerWidth() > visible - 40, qPrintable(QString::number(dividerWidth())));
+    // Unwrapped, the note has no width of its own: the divider still spans
+    // what the editor shows, and follows it when the window grows.
+    Run(window.F(), "TBItem536");
+    QCOMPARE(editor->lineWrapMode(), QTextEdit::NoWrap);
+    QVERIFY2(dividerWidth() > visible - 40, qPrintable(QString::number(dividerWidth())));
+    window.F().resize(1300, 700);
+    QTRY_VERIFY(editor->viewport()->width() > visible + 100);
+    QTRY_VERIFY2(dividerWidth() > editor->viewport()->width() - 40, qPrintable(QString::number(dividerWidth())));
 }
 
 void TestNotesCommands::copyLinkLocation() {

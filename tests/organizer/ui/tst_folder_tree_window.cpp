@@ -4,6 +4,7 @@
 
 #include "app/ui/BookmarksForm.h"
 #include "organizer/core/URLEntryStream.h"
+#include "organizer/ui/DetailsBrowser.h"
 #include "organizer/ui/FolderTreeDelegate.h"
 #include "controls/NodeTreeDragModel.h"
 
@@ -157,6 +158,8 @@ private slots:
     void dragFolderAboveTheRootIsRefused();
     void droppedFolderClashingWithANewSiblingStays();
     void dropBookmarkRowsOntoAFolder();
+    void detailsFollowTheRowsLeftAfterADrop();
+    void focusedFolderWearsOneFaceAcrossItsRow();
     void bookmarkRowsAreRefusedOnTheRootAndBetweenFolders();
     void collapsedFolderExpandsWhileDraggedOver();
     void dragFromAnotherProgramFocusesTheFolder();
@@ -411,6 +414,77 @@ void TestFolderTreeWindow::dropBookmarkRowsOntoAFolder() {
     Focus(form, b);
     QVERIFY(!form.LastDropTargetFolder);
     QCOMPARE(ShownTitles(form), (QList<QByteArray>{"B one", "A two", "A three"}));
+}
+
+void TestFolderTreeWindow::detailsFollowTheRowsLeftAfterADrop() {
+    TShownForm shown;
+    TBookmarksForm& form = shown.Form;
+    // The details pane shows the focused row; when that row leaves for
+    // another folder, the pane shows the row focused next, and once the
+    // last rows have gone it shows nothing.
+    TNode* first = ListRow(form, 0);
+    form.vdt.ClearSelection();
+    form.vdt.SetSelected(first, true);
+    form.vdt.SetFocusedNode(first);
+    form.ShowURLDetails(first);
+    QVERIFY(form.rv->toPlainText().contains("A one"));
+    {
+        TNodeDragData mime(&form.vdt, {first});
+        QVERIFY(shown.DropAt(&mime, shown.On(FolderNamed(form, "B"))));
+    }
+    QCOMPARE(ShownTitles(form), (QList<QByteArray>{"A two"}));
+    QVERIFY(form.rv->toPlainText().contains("A two"));
+    QVERIFY(!form.rv->toPlainText().contains("A one"));
+
+    TNode* last = ListRow(form, 0);
+    form.vdt.SetSelected(last, true);
+    form.vdt.SetFocusedNode(last);
+    TNodeDragData mime(&form.vdt, {last});
+    QVERIFY(shown.DropAt(&mime, shown.On(FolderNamed(form, "C"))));
+    QVERIFY(ShownTitles(form).isEmpty());
+    QVERIFY2(!form.rv->toPlainText().contains("A two"), qPrintable(form.rv->toPlainText()));
+}
+
+void TestFolderTreeWindow::focusedFolderWearsOneFaceAcrossItsRow() {
+    TShownForm shown;
+    TBookmarksForm& form = shown.Form;
+    TNode* a = FolderNamed(form, "A");
+    // The face of the focused folder's row at its far right and in the
+    // indent left of its icon, as the tree is drawn on the screen.
+    const auto faces = [&] {
+        const QRect row = shown.Row(a);
+        const QImage picture = form.vstView->viewport()->grab().toImage();
+        return std::pair{picture.pixelColor(2, row.center().y()),
+                         picture.pixelColor(form.vstView->viewport()->width() - 3, row.center().y())};
+    };
+    // The style shades a selection a little, so colours count as the same
+    // when no channel is more than a few steps off.
+    const auto near = [](const QColor& one, const QColor& other) {
+        return qAbs(one.red() - other.red()) <= 6 && qAbs(one.green() - other.green()) <= 6 &&
+               qAbs(one.blue() - other.blue()) <= 6;
+    };
+    const QPalette look = QApplication::palette(form.vstView);
+    form.vstView->setFocus();
+    QTRY_VERIFY(form.vstView->hasFocus());
+    auto [indent, cell] = faces();
+    QVERIFY2(near(cell, look.color(QPalette::Active, QPalette::Highlight)), qPrintable(cell.name()));
+    QVERIFY2(near(indent, cell), qPrintable(indent.name() + " beside " + cell.name()));
+    // With the focus in the URL list the row turns quiet, indent and all.
+    form.vdtView->setFocus();
+    QTRY_VERIFY(form.vdtView->hasFocus());
+    std::tie(indent, cell) = faces();
+    QVERIFY2(near(cell, look.color(QPalette::Active, QPalette::Button)), qPrintable(cell.name()));
+    QVERIFY2(near(indent, cell), qPrintable(indent.name() + " beside " + cell.name()));
+    // The in-place editor, which takes the focus from the tree, still
+    // selects its text on the highlight.
+    form.TBItem46Click(); // F2: "Rename folder"
+    QLineEdit* editor = OpenEditor(form);
+    QVERIFY(editor);
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(editor->palette().color(QPalette::Active, QPalette::Highlight),
+             look.color(QPalette::Active, QPalette::Highlight));
+    form.vstDelegate->CancelEdit();
 }
 
 void TestFolderTreeWindow::bookmarkRowsAreRefusedOnTheRootAndBetweenFolders() {

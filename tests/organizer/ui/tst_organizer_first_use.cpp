@@ -226,6 +226,23 @@ void TestOrganizerFirstUse::columnButtonKeepsToTheHeadersCorner() {
     const auto [button, list] = corner();
     QCOMPARE(button.top(), list.top() + 1);
     QVERIFY(button.left() >= list.right() - 40);
+
+    // The root folder puts its empty panel in front of the list; the button
+    // still keeps to the corner when the window changes size meanwhile.
+    form.ExSplitter1->SetCollapsed(false);
+    TNode* root = form.vst.GetFirst();
+    form.vst.ClearSelection();
+    form.vst.SetSelected(root, true);
+    form.vst.SetFocusedNode(root);
+    QCOMPARE(form.URLsPanel->currentWidget(), form.RzPanelHome);
+    for (const QSize size : {QSize(900, 650), QSize(1350, 880)}) {
+        form.resize(size);
+        QCoreApplication::processEvents();
+        const QRect panel(form.URLsPanel->mapTo(form.RzPanelURLs, QPoint(0, 0)), form.URLsPanel->size());
+        const QRect shownButton = form.RzPanelColButton->geometry();
+        QVERIFY2(shownButton.left() >= panel.right() - 40 && shownButton.left() < panel.right(),
+                 qPrintable(QString("button at %1, panel ends at %2").arg(shownButton.left()).arg(panel.right())));
+    }
 }
 
 void TestOrganizerFirstUse::noColumnNarrowerThanItsCaption() {
