@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 TModalAnswerer& CurrentAnswerer() {
     static TModalAnswerer answerer;
@@ -50,6 +52,27 @@ void CentreOnScreen(QWidget& window) {
     if (frame.isEmpty()) frame = QRect(QPoint(), window.size());
     frame.moveCenter(area.center());
     window.move(std::max(area.left(), frame.left()), std::max(area.top(), frame.top()));
+}
+
+void CentreOverOwner(QWidget& window) {
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible()) {
+        CentreOnScreen(window);
+        return;
+    }
+    const QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window.frameGeometry().isEmpty() ? QRect(QPoint(), window.size()) : window.frameGeometry();
+    const QSize margins = frame.size() - window.size();
+    const QSize inside(std::max(std::min(window.width(), area.width() - margins.width()), window.minimumWidth()),
+                       std::max(std::min(window.height(), area.height() - margins.height()), window.minimumHeight()));
+    if (inside != window.size()) window.resize(inside);
+    QRect placed(QPoint(), inside + margins);
+    placed.moveCenter(owner->frameGeometry().center());
+    placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - placed.width() + 1)));
+    placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - placed.height() + 1)));
+    window.move(placed.topLeft());
 }
 
 int ExecModal(QDialog& dialog) {

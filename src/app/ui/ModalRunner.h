@@ -43,3 +43,9 @@ void AttachToOwner(QWidget& window);
 // Moves a window to the middle of the work area of its owner's screen (or
 // of the primary screen), for windows that belong centred on the screen.
 void CentreOnScreen(QWidget& window);
+
+// Moves a window to the middle of its owner's window, made smaller where it
+// is larger than the work area and kept inside it, for a window that has no
+// place of its own yet: left to the window manager, it may open with its
+// bottom, and its buttons, below the screen's edge.
+void CentreOverOwner(QWidget& window);

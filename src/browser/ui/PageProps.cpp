@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -279,6 +280,13 @@ TPageProps::TPageProps(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 TPageProps::~TPageProps() = default;
 
+void TPageProps::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous() || !PlaceOverOwner) return;
+    PlaceOverOwner = false;
+    CentreOverOwner(*this);
+}
+
 void TPageProps::LoadFromBrowser(const TPageDescription& page) {
     SourceView->setPlainText(PageProperties::SourceText(page.Source));
     PageTitle->setText(page.Title);
@@ -402,7 +410,10 @@ void TPageProps::UpdateDownloadStatus() {
 }
 
 void TPageProps::LoadSettings() {
-    ApplyWindowPlacement(this, QString::fromLatin1(PropsKey));
+    const TWindowPlacement placement =
+        ReadWindowPlacement(TSettingsStore::Instance(), QString::fromLatin1(PropsKey), TPlacementNames::pnPlain);
+    ApplyWindowPlacement(this, placement);
+    PlaceOverOwner = !placement.ShowMaximized() && (!placement.Left || !placement.Top);
     const TSettingsStore& store = TSettingsStore::Instance();
     SelectKind = std::clamp(store.ReadInteger(Key(), "TBSubmenuItem1.tag").value_or(SelectKind), 0, 3);
     Queue.SaveFolder = store.ReadString(Key(), "defsavefolder").value_or(QString());

@@ -73,6 +73,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FillImages();
@@ -85,4 +86,5 @@ private:
     QString PageHost;
     int ImageSort = -1, LinkSort = -1, DownloadSort = -1;
     bool ImageAscending = true, LinkAscending = true, DownloadAscending = true;
+    bool PlaceOverOwner = false; // no stored place: the first show centres it over the main window
 };

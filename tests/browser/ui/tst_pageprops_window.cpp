@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -68,6 +69,7 @@ private slots:
     void TabsShowThePage();
     void DownloadSelectedKinds();
     void SettingsKept();
+    void OpensOverItsOwnerInsideTheScreen();
 };
 
 void TPagePropsWindowTest::TabsShowThePage() {
@@ -162,6 +164,39 @@ void TPagePropsWindowTest::SettingsKept() {
     QCOMPARE(again.Queue.SaveFolder, QStringLiteral("/some/folder"));
     QCOMPARE(again.SelectKind, 2);
     QCOMPARE(again.vstLinks->header()->sectionSize(3), 222);
+}
+
+// With no place stored, the window opens over the main window and wholly
+// inside the work area (left to the window manager it could open with its
+// buttons below the screen's edge); a stored place wins.
+void TPagePropsWindowTest::OpensOverItsOwnerInsideTheScreen() {
+    TTestEnvironment environment;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    // A small main window near the bottom right corner: centred over it, the
+    // properties window would reach past both edges.
+    owner.setGeometry(QRect(area.bottomRight() - QPoint(320, 220), QSize(300, 200)));
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    {
+        TPageProps props(&owner);
+        props.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&props));
+        const QRect frame = props.frameGeometry();
+        QVERIFY2(area.contains(frame), "the window reaches past the work area");
+        QVERIFY(props.width() >= props.minimumWidth() && props.height() >= props.minimumHeight());
+        // As near the owner's middle as the work area allows: on each axis
+        // centred over it, or against the edge on the owner's side.
+        const QPoint middle = owner.frameGeometry().center();
+        QVERIFY(qAbs(frame.center().x() - middle.x()) <= 1 || frame.right() == area.right());
+        QVERIFY(qAbs(frame.center().y() - middle.y()) <= 1 || frame.bottom() == area.bottom());
+        props.move(area.topLeft() + QPoint(7, 9));
+        props.close();
+    }
+    TPageProps again(&owner);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.frameGeometry().topLeft(), area.topLeft() + QPoint(7, 9));
 }
 
 QTEST_MAIN(TPagePropsWindowTest)
