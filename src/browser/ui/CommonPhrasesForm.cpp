@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -46,9 +47,17 @@ TCommonPhrasesForm::TCommonPhrasesForm(TPhraseTable& table, QWidget* owner)
     setMinimumSize(406, 278);
     resize(620, 400);
     auto* layout = new QVBoxLayout(this);
+    auto* introRow = new QHBoxLayout;
+    auto* introIcon = new QLabel(this);
+    introIcon->setObjectName(QStringLiteral("IntroIcon"));
+    introIcon->setPixmap(QPixmap(QStringLiteral(":/orvelle/dialogs/kind-information.png"))
+                             .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    introIcon->setAlignment(Qt::AlignTop);
+    introRow->addWidget(introIcon);
     auto* intro = new QLabel(QString::fromLatin1(CommonPhrasesText::Intro), this);
     intro->setWordWrap(true);
-    layout->addWidget(intro);
+    introRow->addWidget(intro, 1);
+    layout->addLayout(introRow);
 
     auto* splitter = new QSplitter(this);
     auto* left = new QWidget(splitter);

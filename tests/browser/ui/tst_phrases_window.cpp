@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -56,6 +57,8 @@ void TPhrasesWindowTest::AddEditDeleteWriteTheFile() {
     TMessageAnswerer answerer;
     answerer.AnswerWith<TCommonPhrasesForm>([](TCommonPhrasesForm& dialog) {
         QVERIFY(!dialog.EditButton->isEnabled());
+        const auto* icon = dialog.findChild<QLabel*>(QStringLiteral("IntroIcon"));
+        QVERIFY(icon && !icon->pixmap().isNull()); // the icon beside the introduction
         dialog.AddButton->click();
         QVERIFY(dialog.SaveButton->isEnabled() && !dialog.vstCommons->isEnabled());
         dialog.RzMemo1->setPlainText("Best regards,\nAnn");
