@@ -16,11 +16,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <malloc.h>
+#include <numeric>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -35,22 +38,26 @@ struct TFixture {
 
 TFixture* Fixture = nullptr;
 
-// Mean seconds per run of each benchmark, for the ratios printed at the end.
+// Mean and median seconds per run of each benchmark, for the ratios printed
+// at the end. The median leaves out a run slowed by the rest of the machine.
 std::map<std::string, double> Seconds;
+std::map<std::string, double> MedianSeconds;
 
 // One untimed run first, so every figure is taken with the file in the page
 // cache and the allocator warm, whichever benchmark runs first.
 template <class TWork> void Timed(benchmark::State& state, const char* name, TWork work) {
     work();
-    double total = 0;
-    int runs = 0;
+    std::vector<double> runs;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++runs;
+        runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    Seconds[name] = total / std::max(runs, 1);
+    if (runs.empty()) return;
+    Seconds[name] = std::accumulate(runs.begin(), runs.end(), 0.0) / double(runs.size());
+    std::sort(runs.begin(), runs.end());
+    const size_t middle = runs.size() / 2;
+    MedianSeconds[name] = runs.size() % 2 ? runs[middle] : (runs[middle - 1] + runs[middle]) / 2;
     state.SetBytesProcessed(int64_t(state.iterations()) * Fixture->Size);
 }
 
@@ -161,8 +168,10 @@ void ReportMemory() {
 void ReportRatios() {
     auto ratio = [](const char* work, const char* raw, const char* target) {
         if (!Seconds.count(work) || !Seconds.count(raw)) return;
-        std::printf("%-13s %8.1f ms beside %-9s %8.1f ms: ratio %.2f (target %s)\n", work, Seconds[work] * 1000,
-                    raw, Seconds[raw] * 1000, Seconds[work] / Seconds[raw], target);
+        std::printf("%-13s %8.1f ms beside %-9s %8.1f ms: ratio %.2f (target %s); medians %.1f ms, %.1f ms: "
+                    "ratio %.2f\n",
+                    work, Seconds[work] * 1000, raw, Seconds[raw] * 1000, Seconds[work] / Seconds[raw], target,
+                    MedianSeconds[work] * 1000, MedianSeconds[raw] * 1000, MedianSeconds[work] / MedianSeconds[raw]);
     };
     ratio("load", "raw read", "1.25");
     ratio("open", "raw read", "1.25");

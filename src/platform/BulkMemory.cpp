@@ -64,8 +64,13 @@ TBulkMemory::TBulkMemory(qint64 bytes) {
     keep = std::max(keep, std::min<qint64>(bytes * 2, qint64(1) << 30));
     ::mallopt(M_TRIM_THRESHOLD, int(keep));
 
-    std::vector<char*> chunks;
+    // The heap may hold the room already: an earlier large load's, freed
+    // with its document and kept (see below). Chunks taken again would not
+    // fit between the few small blocks still in use in it and would push the
+    // heap on into fresh pages, the very cost the room is there to spare.
     const qint64 wanted = bytes + bytes / 16;
+    if (qint64(::mallinfo2().fordblks) >= wanted) return;
+    std::vector<char*> chunks;
     for (qint64 got = 0; got < wanted; got += qint64(ChunkBytes)) {
         auto* chunk = static_cast<char*>(std::malloc(ChunkBytes));
         if (!chunk) break;

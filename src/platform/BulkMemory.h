@@ -15,7 +15,8 @@
 // stays in the heap for the next large read, up to twice the largest room,
 // rather than going back to the system: handing out fresh pages again means
 // the kernel clears each of them, which costs as much as the read itself.
-// Pages still in memory are not faulted in again.
+// Pages still in memory are not faulted in again, and while the heap holds
+// enough free memory for the read, no room is made at all.
 
 #include <QtGlobal>
 
