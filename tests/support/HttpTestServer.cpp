@@ -124,6 +124,7 @@ struct THttpTestServer::TShared {
     QHash<QString, TReply> Replies;
     QList<TRequest> Requests;
     int Connections = 0;
+    int OpenConnections = 0;
 
     TReply ReplyFor(const TRequest& request) const {
         std::lock_guard lock(Mutex);
@@ -157,6 +158,8 @@ public:
     ~TConnection() override {
         Socket->disconnect(this);
         Socket->abort();
+        std::lock_guard lock(Shared.Mutex);
+        --Shared.OpenConnections;
     }
 
 private:
@@ -422,6 +425,7 @@ protected:
                 {
                     std::lock_guard lock(Shared.Mutex);
                     ++Shared.Connections;
+                    ++Shared.OpenConnections;
                 }
                 new TConnection(socket, Shared, &connections);
             }
@@ -524,4 +528,9 @@ QList<THttpTestServer::TRequest> THttpTestServer::Requests(const QString& target
 int THttpTestServer::ConnectionCount() const {
     std::lock_guard lock(Shared->Mutex);
     return Shared->Connections;
+}
+
+int THttpTestServer::OpenConnectionCount() const {
+    std::lock_guard lock(Shared->Mutex);
+    return Shared->OpenConnections;
 }

@@ -98,6 +98,9 @@ public:
     QList<TRequest> Requests(const QString& target = {}) const;
     // Connections accepted so far: requests on a kept-alive connection share one.
     int ConnectionCount() const;
+    // Connections open now: a client that closed one (or dropped it) no
+    // longer counts it once the server has seen it go.
+    int OpenConnectionCount() const;
 
 private:
     struct TShared;

@@ -21,6 +21,12 @@ namespace WebBrowserFixture {
 
 inline const QString Key = QStringLiteral("Software\\Orvelle 3.00");
 
+// How long a test waits for the engine to do something: a page to load, a
+// script to answer, a tab to change. Passing tests never wait this long; it
+// is generous because on a loaded machine the engine's start alone may take
+// many seconds.
+inline constexpr int EngineWaitMs = 30000;
+
 class TRecordingLauncher final : public TExternalLauncher {
 public:
     bool StartProgram(const QString& program, const QStringList& arguments) override {
@@ -80,7 +86,7 @@ struct TBrowserWindow {
             answer = value;
             done = true;
         });
-        if (!QTest::qWaitFor([&] { return done; }, 10000)) qWarning("no answer from the page");
+        if (!QTest::qWaitFor([&] { return done; }, EngineWaitMs)) qWarning("no answer from the page");
         return answer;
     }
     // A script in the page's own world, its answer waited for.
@@ -91,7 +97,7 @@ struct TBrowserWindow {
             answer = value;
             done = true;
         });
-        if (!QTest::qWaitFor([&] { return done; }, 10000)) qWarning("no answer from the page");
+        if (!QTest::qWaitFor([&] { return done; }, EngineWaitMs)) qWarning("no answer from the page");
         return answer;
     }
     int LivePages() const {

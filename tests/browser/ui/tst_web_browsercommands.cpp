@@ -86,16 +86,16 @@ void TWebBrowserCommandsTest::PageMakingCommands() {
     QFETCH(QString, loads);
     TBrowserWindow window;
     TBookmarksForm& form = window.F();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
     window.Go(window.Url("/p1"));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p1"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p1"), EngineWaitMs);
     const int homeHits = window.Server.Hits("/home");
     const int p1Hits = window.Server.Hits("/p1");
     form.ShiftHeld = [shift] { return shift; };
     form.Command(command)->trigger();
     QCOMPARE(window.LivePages(), 2);
     QCOMPARE(form.ActivePageIndex(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(Tabs(form).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Tabs(form).size(), 2, EngineWaitMs);
     QVERIFY(Tabs(form)[1]->isChecked());
     if (loads.isEmpty()) {
         // A blank page; the address box keeps its text.
@@ -105,8 +105,8 @@ void TWebBrowserCommandsTest::PageMakingCommands() {
                 form.ActiveBrowser()->Address() == QStringLiteral("about:blank"));
         QCOMPARE(window.Server.Hits("/home"), homeHits);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(window.Shows(loads), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(form.UsersURL->currentText(), window.Url(loads), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Shows(loads), EngineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(form.UsersURL->currentText(), window.Url(loads), EngineWaitMs);
         QCOMPARE(window.Server.Hits(loads), (loads == "/home" ? homeHits : p1Hits) + 1);
     }
     // The page that was active keeps its address.
@@ -116,7 +116,7 @@ void TWebBrowserCommandsTest::PageMakingCommands() {
 void TWebBrowserCommandsTest::ClosingAndSwitchingPages() {
     TBrowserWindow window;
     TBookmarksForm& form = window.F();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
     // With one page the close commands do nothing.
     for (const char* close : {"CloseCurrentPage1", "BrowserCloseButton", "CloseAllOtherPages1"}) {
         form.Command(close)->trigger();
@@ -125,7 +125,7 @@ void TWebBrowserCommandsTest::ClosingAndSwitchingPages() {
     for (int i = 1; i <= 3; ++i) {
         form.Command("NewBlankPage1")->trigger();
         window.Go(window.Url(QStringLiteral("/p%1").arg(i)));
-        QTRY_VERIFY_WITH_TIMEOUT(window.Shows(QStringLiteral("/p%1").arg(i)), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Shows(QStringLiteral("/p%1").arg(i)), EngineWaitMs);
     }
     QCOMPARE(form.ActivePageIndex(), 3);
     // Next wraps to the first page, Previous back to the last; the address
@@ -144,7 +144,7 @@ void TWebBrowserCommandsTest::ClosingAndSwitchingPages() {
                                      form.BrowserPagesToolbar
                                          ->findChild<QToolButton*>(QStringLiteral("PageTab%1").arg(step.Active))
                                          ->isChecked(),
-                                 5000);
+                                 EngineWaitMs);
     }
     // "Close Current Page" on a middle page shows the one after it.
     form.Command("CloseCurrentPage1")->trigger();
@@ -161,7 +161,7 @@ void TWebBrowserCommandsTest::ClosingAndSwitchingPages() {
     QCOMPARE(window.LivePages(), 1);
     QCOMPARE(form.ActivePageIndex(), 1);
     QCOMPARE(form.LivePageCount, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(Tabs(form).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Tabs(form).size(), 1, EngineWaitMs);
     QCOMPARE(form.BrowserPageList.size(), 4); // closed pages keep their records
     // One page left: Next and Previous keep it.
     form.Command("NextTabPage1")->trigger();
@@ -195,7 +195,7 @@ void TWebBrowserCommandsTest::AddressBoxEditing() {
     QFETCH(QString, selected);
     TBrowserWindow window;
     TBookmarksForm& form = window.F();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
     QLineEdit* edit = form.UsersURL->lineEdit();
     form.UsersURL->setEditText(QStringLiteral("http://garden.example/beds"));
     if (selLength > 0)
@@ -219,11 +219,11 @@ void TWebBrowserCommandsTest::AddressBoxEditing() {
 void TWebBrowserCommandsTest::AddressBoxGoingAndHistory() {
     TBrowserWindow window;
     TBookmarksForm& form = window.F();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
     // "Go": the box's text, trimmed, loads and heads the history.
     form.UsersURL->setEditText("  " + window.Url("/p1") + " ");
     form.Command("BrowserGoButton")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p1"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p1"), EngineWaitMs);
     QCOMPARE(form.AddressHistoryItems().value(0), window.Url("/p1"));
     // "Clear" empties the box and loads nothing.
     form.Command("BrowserClearAddress")->trigger();
@@ -234,12 +234,12 @@ void TWebBrowserCommandsTest::AddressBoxGoingAndHistory() {
     form.UsersURLPopupMenuPopup();
     QVERIFY(form.Command("UsersURLPasteGo")->isEnabled());
     form.Command("UsersURLPasteGo")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p2"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p2"), EngineWaitMs);
     // "Clear, Paste and Go": whatever the box held goes first.
     form.UsersURL->setEditText(QStringLiteral("not an address at all"));
     QApplication::clipboard()->setText(window.Url("/p3"));
     form.Command("UsersURLClearPasteGo")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p3"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p3"), EngineWaitMs);
     QCOMPARE(form.AddressHistoryItems(), (QStringList{window.Url("/p3"), window.Url("/p2"), window.Url("/p1")}));
     // With nothing on the clipboard the paste items are off.
     QApplication::clipboard()->clear();
@@ -285,24 +285,24 @@ void TWebBrowserCommandsTest::PageMenuPageCommands() {
                            Page("Tall", "<p id='top'>first words</p><div style='height:5000px'></div><p>last words</p>"),
                            {{"Content-Type", "text/html"}});
     window.Server.SetStalled("/stall");
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
     window.Go(window.Url("/tall"));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/tall"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/tall"), EngineWaitMs);
     TWebView* page = form.ActiveBrowser();
 
     // "Bottom" and "Scroll Top" of the page control toolbar.
     form.Command("ScrollBottom1")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(page->page()->scrollPosition().y() > 100, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->page()->scrollPosition().y() > 100, EngineWaitMs);
     form.Command("ScrollTop1")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(page->page()->scrollPosition().y(), 0.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->page()->scrollPosition().y(), 0.0, EngineWaitMs);
 
     // "Select All" of the page menu (which a click in the page opened, so
     // the page has the focus): the whole page is selected.
     QCOMPARE(window.Read(psSelectionType).toString(), QStringLiteral("None"));
     QTest::mouseClick(page->focusProxy(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(page->focusProxy()->hasFocus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->focusProxy()->hasFocus(), EngineWaitMs);
     form.Command("PageSelectAll")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(window.Read(psSelectionType).toString(), QStringLiteral("Text"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Read(psSelectionType).toString(), QStringLiteral("Text"), EngineWaitMs);
     QVERIFY(window.Read(psSelectionText).toString().contains("last words"));
 
     // "Refresh" is on while the page is idle, and loads it again.
@@ -311,17 +311,17 @@ void TWebBrowserCommandsTest::PageMenuPageCommands() {
     QVERIFY(!form.Command("PageStop")->isEnabled());
     const int hits = window.Server.Hits("/tall");
     form.Command("PageRefresh")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(window.Server.Hits("/tall"), hits + 1, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/tall"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Server.Hits("/tall"), hits + 1, EngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/tall"), EngineWaitMs);
 
     // "Stop" is on while the page loads, and ends the load.
     window.Go(window.Url("/stall"));
-    QTRY_VERIFY_WITH_TIMEOUT(page->Busy(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->Busy(), EngineWaitMs);
     form.BrowserPopupMenuPopup();
     QVERIFY(form.Command("PageStop")->isEnabled());
     QVERIFY(!form.Command("PageRefresh")->isEnabled());
     form.Command("PageStop")->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!page->Busy(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->Busy(), EngineWaitMs);
 
     // "Find Text In Web Page" opens the find window on the active page.
     form.Command("FindTextInWebPage1")->trigger();
@@ -342,7 +342,7 @@ void TWebBrowserCommandsTest::TextSize() {
     QFETCH(int, size);
     TBrowserWindow window;
     TBookmarksForm& form = window.F();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
     form.Command("NewBlankPage1")->trigger();
     form.Command(command)->trigger();
     // Exactly the chosen item is checked; every page takes the size.
@@ -375,7 +375,7 @@ void TWebBrowserCommandsTest::DownloadOptions() {
                            "<html><head><title>Static</title></head><body>"
                            "<script>document.title = 'Scripted';</script></body></html>",
                            {{"Content-Type", "text/html"}});
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
     form.Command("NewBlankPage1")->trigger();
     // What each option governs on a page, true when allowed.
     const auto allowed = [&command](TWebView* page) {
@@ -397,7 +397,7 @@ void TWebBrowserCommandsTest::DownloadOptions() {
     QVERIFY(!allowed(form.ActiveBrowser()));
     if (command == "AllowScripting1") {
         window.Go(window.Url("/scripted"));
-        QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/scripted"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/scripted"), EngineWaitMs);
         QCOMPARE(form.ActiveBrowser()->Title(), QStringLiteral("Static"));
     }
     form.Command(command)->trigger();
@@ -406,7 +406,7 @@ void TWebBrowserCommandsTest::DownloadOptions() {
         QVERIFY(allowed(record.Control));
     if (command == "AllowScripting1") {
         form.Command("BrowserRefreshButton")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(form.ActiveBrowser()->Title(), QStringLiteral("Scripted"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(form.ActiveBrowser()->Title(), QStringLiteral("Scripted"), EngineWaitMs);
     }
 }
 
@@ -417,7 +417,7 @@ void TWebBrowserCommandsTest::BrowserSwitches() {
                            {{"Content-Type", "text/html"}});
     window.Server.SetReply("/broken", 200, Page("Broken", "<script>undefinedFunction();</script>"),
                            {{"Content-Type", "text/html"}});
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
 
     // "Open in a New Page": the popup opens in a new page without a question.
     form.Command("PopupNewPage1")->trigger();
@@ -431,10 +431,10 @@ void TWebBrowserCommandsTest::BrowserSwitches() {
     QVERIFY(form.LoadPagesInBackground);
     QVERIFY(form.Command("LoadPagesInBackground1")->isChecked());
     window.Go(window.Url("/opener"));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/opener"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/opener"), EngineWaitMs);
     window.Eval("document.getElementById('pop').click(); true;");
-    QTRY_COMPARE_WITH_TIMEOUT(window.LivePages(), 2, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(window.Server.Hits("/p2"), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.LivePages(), 2, EngineWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Server.Hits("/p2"), 1, EngineWaitMs);
     QCOMPARE(form.ActivePageIndex(), 0);
     QCOMPARE(form.UsersURL->currentText(), window.Url("/opener"));
 
@@ -442,14 +442,14 @@ void TWebBrowserCommandsTest::BrowserSwitches() {
     // hold the program up, only while the switch is on.
     const auto errorBoxes = [&form] { return form.findChildren<QMessageBox*>("ScriptErrorBox").size(); };
     window.Go(window.Url("/broken"));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/broken"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/broken"), EngineWaitMs);
     QTest::qWait(300);
     QCOMPARE(errorBoxes(), 0);
     form.Command("ShowScriptErrors1")->trigger();
     QVERIFY(form.ShowBrowserScriptErrors);
     QVERIFY(form.Command("ShowScriptErrors1")->isChecked());
     form.Command("BrowserRefreshButton")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(errorBoxes(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(errorBoxes(), 1, EngineWaitMs);
     QMessageBox* box = form.findChild<QMessageBox*>("ScriptErrorBox");
     QVERIFY(!box->isModal());
     QVERIFY(box->text().contains("undefinedFunction"));
@@ -461,10 +461,10 @@ void TWebBrowserCommandsTest::BrowserSwitches() {
     QVERIFY(form.Command("ShowPageIcons1")->isChecked());
     QTRY_VERIFY_WITH_TIMEOUT(!Tabs(form).isEmpty() &&
                                  Tabs(form)[0]->toolButtonStyle() == Qt::ToolButtonTextBesideIcon,
-                             5000);
+                             EngineWaitMs);
     form.Command("ShowPageIcons1")->trigger();
     QVERIFY(!form.ShowPageIcons);
-    QTRY_VERIFY_WITH_TIMEOUT(!Tabs(form).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Tabs(form).isEmpty(), EngineWaitMs);
     for (QToolButton* tab : Tabs(form))
         QCOMPARE(tab->toolButtonStyle(), Qt::ToolButtonTextOnly);
 
@@ -491,9 +491,9 @@ void TWebBrowserCommandsTest::SavingThePage() {
     TBookmarksForm& form = window.F();
     window.Server.SetReply("/notes", 200, Page("Seed notes", "<p>Sow the beans in May.</p>"),
                            {{"Content-Type", "text/html"}});
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
     window.Go(window.Url("/notes"));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/notes"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/notes"), EngineWaitMs);
     const QString path = window.Env.DataDir() + u'/' + file;
     {
         TMessageAnswerer answerer;
@@ -510,7 +510,7 @@ void TWebBrowserCommandsTest::SavingThePage() {
         QFile saved(path);
         return saved.open(QIODevice::ReadOnly) && saved.readAll().contains("Seed notes");
     };
-    QTRY_VERIFY_WITH_TIMEOUT(written(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(written(), EngineWaitMs);
     // Cancelled: nothing is written.
     const QString other = window.Env.DataDir() + "/not-saved.html";
     {
@@ -530,9 +530,9 @@ void TWebBrowserCommandsTest::PrintCurrentPage() {
     TBookmarksForm& form = window.F();
     window.Server.SetReply("/notes", 200, Page("Seed notes", "<p>Sow the beans in May.</p>"),
                            {{"Content-Type", "text/html"}});
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
     window.Go(window.Url("/notes"));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/notes"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/notes"), EngineWaitMs);
     const QString pdf = window.Env.DataDir() + "/printed.pdf";
     {
         TMessageAnswerer answerer;
@@ -578,9 +578,9 @@ void TWebBrowserCommandsTest::QuittingWhilePrinting() {
     TBrowserWindow window;
     window.Server.SetReply("/notes", 200, Page("Seed notes", "<p>Sow the beans in May.</p>"),
                            {{"Content-Type", "text/html"}});
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
     window.Go(window.Url("/notes"));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/notes"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/notes"), EngineWaitMs);
     window.F().PrintFinishWaitMs = waitMs;
     const QString pdf = window.Env.DataDir() + "/printed.pdf";
     // The preview never opens: the window closes before the pages arrive.
@@ -636,11 +636,11 @@ void TWebBrowserCommandsTest::PagePropertiesItems() {
                            Page("Pictures", "<img src='/leaf.png' alt='leaf'><a href='/p1'>one</a><a href='/p2'>two</a>"),
                            {{"Content-Type", "text/html"}});
     window.Server.SetReply("/leaf.png", 404);
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
     window.Go(window.Url("/pictures"));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/pictures"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/pictures"), EngineWaitMs);
     form.Command(command)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(form.PagePropsWindow && form.PagePropsWindow->isVisible(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.PagePropsWindow && form.PagePropsWindow->isVisible(), EngineWaitMs);
     TPageProps& props = *form.PagePropsWindow;
     QCOMPARE(props.Tabs->currentIndex(), tab);
     QCOMPARE(props.PageURL->text(), window.Url("/pictures"));
@@ -657,17 +657,24 @@ void TWebBrowserCommandsTest::ClearCacheAndBrowserPane() {
     SetExternalLauncher(std::move(launcher));
     TBrowserWindow window;
     TBookmarksForm& form = window.F();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/home"), EngineWaitMs);
 
     // "Clear Internet Browser Cache": the scratch files and the cached site
     // icons go; other files of the data folder stay.
     const QString icon = window.Env.WriteData("favicons/garden.example.ico", "icon");
     const QString scratch = window.Env.WriteData("temp/leaf.png", "picture");
     const QString kept = window.Env.WriteData("Data/kept.omk", "bookmarks");
+    QVERIFY(window.Server.OpenConnectionCount() > 0); // the home page's, kept alive
     form.Command("TBItem439")->trigger();
     QVERIFY(!QFileInfo::exists(icon));
     QVERIFY(!QFileInfo::exists(scratch));
     QVERIFY(QFileInfo::exists(kept));
+    // The engine clears its cache in the background and ends by starting its
+    // network afresh, which drops every connection it held; a page that
+    // loads until then may never finish (the engine says no load may start
+    // while it clears, and tells nobody when it is done). No load starts
+    // before the connections are gone.
+    QTRY_COMPARE_WITH_TIMEOUT(window.Server.OpenConnectionCount(), 0, EngineWaitMs);
 
     // "Open Orvelle Browser" closes the pane: addresses go to the external
     // browser and the pages stay.
@@ -675,7 +682,7 @@ void TWebBrowserCommandsTest::ClearCacheAndBrowserPane() {
     QVERIFY(form.BrowserPanel->isVisible());
     form.Command("TBItem64")->trigger();
     QVERIFY(!form.OrvelleBrowserShown);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.BrowserPanel->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.BrowserPanel->isVisible(), EngineWaitMs);
     QCOMPARE(window.LivePages(), 1);
     form.OpenURL(window.Url("/p1"));
     QCOMPARE(recorder->Opened.size() + recorder->Started.size(), 1);
@@ -683,11 +690,11 @@ void TWebBrowserCommandsTest::ClearCacheAndBrowserPane() {
     // And opens it again, with the page as it was.
     form.Command("TBItem64")->trigger();
     QVERIFY(form.OrvelleBrowserShown);
-    QTRY_VERIFY_WITH_TIMEOUT(form.BrowserPanel->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.BrowserPanel->isVisible(), EngineWaitMs);
     QCOMPARE(window.LivePages(), 1);
     QVERIFY(window.Shows("/home"));
     form.OpenURL(window.Url("/p1"));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p1"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Shows("/p1"), EngineWaitMs);
     SetExternalLauncher(nullptr);
 }
 

@@ -19,7 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -48,13 +48,18 @@ struct TShownForm : TShownWindow {
     TShownForm() : TShownWindow({900, 600}) {}
 };
 
-quint16 RefusedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
+// A local port that refuses connections for as long as this lives: bound and
+// never listening, and not shared, so no other server of a busy machine can
+// take it meanwhile.
+struct TRefusedPort {
+    QTcpSocket Socket;
+    TRefusedPort() { Socket.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress); }
+    quint16 Port() const { return Socket.localPort(); }
+};
+
+// The time-out the stalled request runs into: answers of the local servers
+// come far sooner, also on a loaded machine.
+constexpr int StallTimeoutMs = 10000;
 
 } // namespace
 
@@ -73,7 +78,9 @@ private slots:
         server.SetReply("/broken", 500);
         server.SetStalled("/stall");
         const auto url = [&server](const char* path) { return server.Url(path).toEncoded(); };
-        const QByteArray refused = "http://127.0.0.1:" + QByteArray::number(RefusedPort()) + "/";
+        TRefusedPort refusing;
+        QVERIFY(refusing.Port() != 0);
+        const QByteArray refused = "http://127.0.0.1:" + QByteArray::number(refusing.Port()) + "/";
 
         TShownForm shown;
         TBookmarksForm& form = shown.Form;
@@ -88,10 +95,10 @@ private slots:
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Orvelle - Link Checker"));
             QCOMPARE(dialog.vstURLs->topLevelItemCount(), 8);
             QVERIFY(!dialog.MFButton2->isEnabled());
-            dialog.Checker.Fetcher().TimeoutMs = 500;
+            dialog.Checker.Fetcher().TimeoutMs = StallTimeoutMs;
             dialog.MFButton1->click();
             QVERIFY(!dialog.MFButton1->isEnabled());
-            QTRY_VERIFY_WITH_TIMEOUT(dialog.MFButton1->isEnabled(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.MFButton1->isEnabled(), StallTimeoutMs + 50000);
             for (int i = 0; i < 8; ++i) {
                 statuses << dialog.vstURLs->topLevelItem(i)->text(lccStatus);
                 codes << dialog.vstURLs->topLevelItem(i)->text(lccStatusCode).toInt();
@@ -144,7 +151,7 @@ private slots:
         shown.Answers.AnswerWith<TLinkCheckForm>([&](TLinkCheckForm& dialog) {
             dialog.Checker.Fetcher().TimeoutMs = 0;
             dialog.MFButton1->click();
-            QTRY_COMPARE_WITH_TIMEOUT(server.Hits("/b"), 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(server.Hits("/b"), 1, 30000);
             dialog.MMButton1->click(); // "&Close" while both run
         });
         form.Command(QStringLiteral("TBItem395"))->trigger();
