@@ -405,6 +405,9 @@ void TWebBrowserCommandsTest::DownloadOptions() {
     for (const TWBData& record : form.BrowserPageList)
         QVERIFY(allowed(record.Control));
     if (command == "AllowScripting1") {
+        // "Refresh" is enabled only once the page is no longer busy; a
+        // disabled action ignores its trigger.
+        QTRY_VERIFY_WITH_TIMEOUT(form.Command("BrowserRefreshButton")->isEnabled(), EngineWaitMs);
         form.Command("BrowserRefreshButton")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(form.ActiveBrowser()->Title(), QStringLiteral("Scripted"), EngineWaitMs);
     }
