@@ -1,7 +1,7 @@
 #pragma once
 // The plain row lists of the organizer's tool dialogs (link checker,
 // duplicate list): no tree lines, even rows, the captions of the core's
-// column table, and its widths where it gives one (-1 keeps the default).
+// column table, and its widths where it gives one (-1: as wide as its caption).
 
 #include <QHeaderView>
 #include <QStringList>
@@ -18,6 +18,19 @@ QTreeWidget* MakeToolList(QWidget* parent, const char* const (&captions)[Count],
         texts << QString::fromLatin1(caption);
     list->setHeaderLabels(texts);
     for (int column = 0; column < Count; ++column)
-        if (widths[column] > 0) list->header()->resizeSection(column, widths[column]);
+        list->header()->resizeSection(column, widths[column] > 0 ? widths[column]
+                                                                 : list->header()->sectionSizeHint(column));
     return list;
+}
+
+// Widens the columns, never the last one (it takes the rest of the row),
+// whose texts no longer fit: a date and time or a failure text is read
+// whole, not cut short behind an ellipsis.
+inline void WidenToolListColumns(QTreeWidget* list) {
+    QHeaderView* header = list->header();
+    const QAbstractItemView* view = list; // the width its rows need is public only here
+    for (int column = 0; column + 1 < header->count(); ++column) {
+        const int needed = view->sizeHintForColumn(column);
+        if (needed > header->sectionSize(column)) header->resizeSection(column, needed);
+    }
 }
