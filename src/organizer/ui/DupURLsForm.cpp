@@ -49,7 +49,7 @@ void TDupURLsForm::FindDuplicates() {
         items << item;
     }
     vstURLs->addTopLevelItems(items);
-    WidenToolListColumns(vstURLs);
+    WidenToolListColumns(vstURLs, {dcNumber, dcAdded});
 }
 
 void TDupURLsForm::MMButton1Click() {

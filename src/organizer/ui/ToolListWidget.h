@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+#include <initializer_list>
+
 template <int Count>
 QTreeWidget* MakeToolList(QWidget* parent, const char* const (&captions)[Count], const int (&widths)[Count]) {
     auto* list = new QTreeWidget(parent);
@@ -23,13 +25,13 @@ QTreeWidget* MakeToolList(QWidget* parent, const char* const (&captions)[Count],
     return list;
 }
 
-// Widens the columns, never the last one (it takes the rest of the row),
-// whose texts no longer fit: a date and time or a failure text is read
-// whole, not cut short behind an ellipsis.
-inline void WidenToolListColumns(QTreeWidget* list) {
+// Widens these columns where their texts no longer fit: a date and time is
+// read whole, not cut short behind an ellipsis. Titles and addresses keep
+// their widths, so that a long one does not push the other columns away.
+inline void WidenToolListColumns(QTreeWidget* list, std::initializer_list<int> columns) {
     QHeaderView* header = list->header();
     const QAbstractItemView* view = list; // the width its rows need is public only here
-    for (int column = 0; column + 1 < header->count(); ++column) {
+    for (int column : columns) {
         const int needed = view->sizeHintForColumn(column);
         if (needed > header->sectionSize(column)) header->resizeSection(column, needed);
     }

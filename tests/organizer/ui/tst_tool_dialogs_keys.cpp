@@ -53,16 +53,21 @@ private slots:
         // A date and time of day, as wide as the list's dates get.
         const double entered = 46008.958;
         Fill(form, AddFolder(form, root, "A"), {Bookmark("http://dup.example/", "in A", entered)});
-        Fill(form, AddFolder(form, root, "B"), {Bookmark("http://dup.example/", "in B", entered)});
+        const QByteArray longURL = "http://long.example/" + QByteArray(200, 'x');
+        Fill(form, AddFolder(form, root, "B"),
+             {Bookmark("http://dup.example/", "in B", entered), Bookmark(longURL, "long 1", entered),
+              Bookmark(longURL, "long 2", entered)});
         int helpPages = -1;
         bool closed = false;
         shown.Answers.AnswerWith<TDupURLsForm>([&](TDupURLsForm& dialog) {
-            QCOMPARE(dialog.vstURLs->topLevelItemCount(), 2);
+            QCOMPARE(dialog.vstURLs->topLevelItemCount(), 4);
             QHeaderView* header = dialog.vstURLs->header();
             const QAbstractItemView* view = dialog.vstURLs;
-            for (int column = 0; column + 1 < header->count(); ++column)
+            for (int column : {int(dcNumber), int(dcAdded)})
                 QVERIFY2(header->sectionSize(column) >= view->sizeHintForColumn(column),
                          qPrintable(QStringLiteral("column %1 cuts its text").arg(column)));
+            // A long address does not push the dates out of the dialog.
+            QVERIFY(header->sectionViewportPosition(dcLastVisit) < dialog.vstURLs->viewport()->width());
             QSignalSpy help(&dialog, &TDupURLsForm::HelpRequested);
             QTest::keyClick(dialog.vstURLs, Qt::Key_Return);
             helpPages = int(help.count());
