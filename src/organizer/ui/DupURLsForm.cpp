@@ -13,7 +13,7 @@ TDupURLsForm::TDupURLsForm(const TBookmarkDocument& document, int dateDisplaySty
     : QDialog(parent), Document(document), DateStyle(dateDisplayStyle) {
     setObjectName(QStringLiteral("DupURLsForm"));
     setWindowTitle(QString::fromLatin1(DupURLsCaption));
-    resize(600, 400);
+    resize(640, 400);
     auto* layout = new QVBoxLayout(this);
     vstURLs = MakeToolList(this, DupColumnCaptions, DupColumnWidths);
     layout->addWidget(vstURLs, 1);
@@ -27,6 +27,9 @@ TDupURLsForm::TDupURLsForm(const TBookmarkDocument& document, int dateDisplaySty
     buttons->addWidget(DeleteButton);
     buttons->addWidget(MMButton1);
     layout->addLayout(buttons);
+    // Return closes the list; it must not open the help page behind the first button.
+    MMButton1->setDefault(true);
+    vstURLs->setFocus();
     // Both only close: nothing is deleted from here.
     connect(MMButton1, &QPushButton::clicked, this, &TDupURLsForm::MMButton1Click);
     connect(DeleteButton, &QPushButton::clicked, this, &TDupURLsForm::MMButton1Click);
@@ -46,6 +49,7 @@ void TDupURLsForm::FindDuplicates() {
         items << item;
     }
     vstURLs->addTopLevelItems(items);
+    WidenToolListColumns(vstURLs, {dcNumber, dcAdded});
 }
 
 void TDupURLsForm::MMButton1Click() {

@@ -13,7 +13,7 @@
 TLinkCheckForm::TLinkCheckForm(TURLTree& list, QWidget* parent) : QDialog(parent), List(list) {
     setObjectName(QStringLiteral("LinkCheckForm"));
     setWindowTitle(QString::fromLatin1(LinkCheck::Caption));
-    resize(620, 400);
+    resize(700, 400);
     auto* layout = new QVBoxLayout(this);
     vstURLs = MakeToolList(this, LinkCheckColumnCaptions, LinkCheckColumnWidths);
     layout->addWidget(vstURLs, 1);

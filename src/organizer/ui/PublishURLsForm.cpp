@@ -49,6 +49,8 @@ TPublishURLsForm::TPublishURLsForm(const TPublishPage& page, std::vector<TURLDat
     buttons->addWidget(MFButton1);
     buttons->addWidget(MMButton1);
     layout->addLayout(buttons);
+    // Return publishes; it must not open the help page behind the first button.
+    MFButton1->setDefault(true);
     connect(MMButton2, &QToolButton::clicked, this, &TPublishURLsForm::MMButton2Click);
     connect(MFButton1, &QPushButton::clicked, this, &TPublishURLsForm::MFButton1Click);
     connect(MMButton1, &QPushButton::clicked, this, &TPublishURLsForm::MMButton1Click);
