@@ -151,6 +151,8 @@ bool TBookmarksForm::LoadNotesFile(const QString& path) {
 }
 
 bool TBookmarksForm::SaveNotesFile(const QString& path) {
+    // A caption still being typed goes into the file with the rest.
+    vstNotesExit();
     StoreCurrentNote();
     if (NotesReadReport.OverwriteNeedsConsent()) {
         // Nothing changed: the file stays exactly as it was found.

@@ -14,6 +14,7 @@
 #include "controls/NodeTreeDragModel.h"
 #include "platform/AnsiCodec.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
@@ -233,9 +234,18 @@ void TBookmarksForm::ConnectNotesCommands() {
     rve->OnJump = [this](int position) { return rveJump(position); };
     rve->OnDoubleClick = [this](int position) { rveRVDblClick(position); };
     // Entering the editor ends a rename in the tree and accepts it.
-    rve->OnEnter = [this] {
-        if (QWidget* editor = vstNotesView->indexWidget(vstNotesView->currentIndex())) editor->clearFocus();
-    };
+    rve->OnEnter = [this] { vstNotesExit(); };
+}
+
+void TBookmarksForm::vstNotesExit() {
+    const QModelIndex index = vstNotesView->currentIndex();
+    QWidget* editor = vstNotesView->indexWidget(index);
+    if (!editor) return;
+    // Taken as the view takes it when its editor loses the focus, which a
+    // closing window does not make happen.
+    QAbstractItemDelegate* delegate = vstNotesView->itemDelegateForIndex(index);
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 // ---------------------------------------------------------------- tree display
@@ -322,7 +332,9 @@ void TBookmarksForm::vstNotesNewText(TNode* node, const QString& text) {
     TNoteData* data = vstNotes.GetNodeData(node);
     // An empty name is refused; the caption stays.
     if (!data || text.trimmed().isEmpty()) return;
-    data->Caption = AnsiCodec::FromUnicode(text).left(TNoteData::CaptionCapacity);
+    const QByteArray caption = AnsiCodec::FromUnicode(text).left(TNoteData::CaptionCapacity);
+    if (caption == data->Caption) return; // nothing to keep
+    data->Caption = caption;
     vstNotes.RepaintNode(node);
     NotesChanged();
     NotesUpdateStatus();

@@ -4,6 +4,7 @@
 
 #include "app/ui/BookmarksForm.h"
 #include "notes/core/NoteTextDocument.h"
+#include "notes/core/NotesFile.h"
 #include "notes/ui/NotesEditor.h"
 #include "platform/AnsiCodec.h"
 #include "platform/SettingsStore.h"
@@ -194,6 +195,27 @@ void TestNotesCommands::renameOpensTheTreeEditor() {
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!tree->indexWidget(tree->currentIndex()));
     QCOMPARE(AnsiCodec::ToUnicode(window.F().vstNotes.GetNodeData(note)->Caption), QStringLiteral("Shopping list"));
+
+    // A name still being typed when the session ends, or the window closes,
+    // is the name the file keeps.
+    const auto storedCaption = [&window] {
+        TNotesDocument read;
+        if (!LoadNotesFile(window.Env.DataDir() + QStringLiteral("/Notes.wdl"), read)) return QString();
+        return AnsiCodec::ToUnicode(read.Data(read.FindNodeByID(2))->Caption);
+    };
+    for (const bool close : {false, true}) {
+        const QString typed = close ? QStringLiteral("Named at close") : QStringLiteral("Named at log-off");
+        Run(window.F(), "TBItem443");
+        editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+        QVERIFY(editor);
+        editor->setText(typed);
+        if (close)
+            QVERIFY(window.F().close());
+        else
+            window.F().WMEndSession(false);
+        QCOMPARE(storedCaption(), typed);
+        QVERIFY(!tree->indexWidget(tree->currentIndex()));
+    }
 }
 
 void TestNotesCommands::recipientsURLTakesTheAddressBox() {
