@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -494,6 +495,12 @@ void TBookmarksForm::rvePaste(const QMimeData* data) {
     }
     // Otherwise the editor's own paste: rich text, or a page's pictures.
     if (ImportNoteDocument(data, false)) return;
+    if (data->hasHtml() && !data->hasUrls()) {
+        // A copy that offers a page's HTML without its text: the text of it.
+        const QString text = QTextDocumentFragment::fromHtml(data->html()).toPlainText();
+        if (!text.isEmpty()) rve->textCursor().insertText(text);
+        return;
+    }
     if (data->hasUrls()) {
         for (const QUrl& url : data->urls()) {
             if (!url.isLocalFile()) continue;
