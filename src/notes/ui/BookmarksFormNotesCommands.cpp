@@ -136,6 +136,10 @@ void TBookmarksForm::ConnectNotesCommands() {
                               &TBookmarksForm::TBItem445Click);
     QAction* moveDown = command(QStringLiteral("TBItem446"), QStringLiteral("Move dn"), NotesIcon("go-down"),
                                 &TBookmarksForm::TBItem446Click);
+    // The toolbar names these two as the folder commands; the menu calls
+    // them plainly.
+    rename->setToolTip(QStringLiteral("Rename folder"));
+    remove->setToolTip(QStringLiteral("Delete folder"));
     for (QAction* action : {newSubFolder, newNote, rename, remove, moveUp, moveDown})
         NotesTreeToolbar->addAction(action);
     vstNotesPopupMenu = new QMenu(vstNotesView);

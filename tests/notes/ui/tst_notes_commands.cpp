@@ -18,8 +18,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -75,6 +77,7 @@ private slots:
     void undoThenRedo();
     void undoOfTheLinkScanKeepsTheCaret();
     void renameOpensTheTreeEditor();
+    void treeToolbarAndMenuCaptions();
     void recipientsURLTakesTheAddressBox();
     void wordWrappingIsStoredWithTheSettings();
     void dividerSpansTheEditorWrappedOrNot();
@@ -216,6 +219,20 @@ void TestNotesCommands::renameOpensTheTreeEditor() {
         QCOMPARE(storedCaption(), typed);
         QVERIFY(!tree->indexWidget(tree->currentIndex()));
     }
+}
+
+void TestNotesCommands::treeToolbarAndMenuCaptions() {
+    TNotesWindow window;
+    QStringList toolbar;
+    for (QAction* action : window.F().NotesTreeToolbar->actions())
+        if (!action->isSeparator()) toolbar << action->toolTip();
+    QCOMPARE(toolbar, (QStringList{"New sub folder", "Add a new note", "Rename folder", "Delete folder", "Move up",
+                                   "Move dn"}));
+    QStringList menu;
+    for (QAction* action : window.F().vstNotesPopupMenu->actions())
+        if (!action->isSeparator()) menu << action->text();
+    QCOMPARE(menu, (QStringList{"Add a new folder", "New sub folder", "Add a new note", "Rename", "Delete", "Move up",
+                                "Move dn", "Cancel"}));
 }
 
 void TestNotesCommands::recipientsURLTakesTheAddressBox() {
