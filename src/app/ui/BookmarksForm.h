@@ -906,6 +906,8 @@ public:
     QString vstNotesGetText(TNode* node) const;
     int vstNotesGetImageIndex(TNode* node, TImageKind kind) const;
     void vstNotesNewText(TNode* node, const QString& text);
+    // Ends a running in-place edit of a caption and accepts it.
+    void vstNotesExit();
     void vstNotesCollapsed(TNode* node);
     bool vstNotesDragOver(TNodeTreeBase* source, TNode* target, TDropMode mode);
     void vstNotesDragDrop(TNodeTreeBase* source, TNode* target, TDropMode mode);

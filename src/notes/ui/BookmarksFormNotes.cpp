@@ -126,9 +126,10 @@ bool TBookmarksForm::LoadNotesFile(const QString& path) {
         const bool salvaged = salvage.Tree.TotalCount() > 0;
         if (salvaged) Notes.TakeFrom(salvage);
         ShowMessageBox(mkError,
-                       QStringLiteral("The notes file \"%1\" could not be read whole: %2\n\n%3 The file is "
+                       // The reader's account names the file.
+                       QStringLiteral("The notes file could not be read whole:\n\n%1\n\n%2 The file is "
                                       "kept as it is: Orvelle does not write over it unless you agree.")
-                           .arg(QDir::toNativeSeparators(path), report.Error,
+                           .arg(report.Error,
                                 salvaged ? QStringLiteral("The notes read before the damage are shown.")
                                          : QStringLiteral("None of its notes could be read.")),
                        QString());
@@ -151,6 +152,8 @@ bool TBookmarksForm::LoadNotesFile(const QString& path) {
 }
 
 bool TBookmarksForm::SaveNotesFile(const QString& path) {
+    // A caption still being typed goes into the file with the rest.
+    vstNotesExit();
     StoreCurrentNote();
     if (NotesReadReport.OverwriteNeedsConsent()) {
         // Nothing changed: the file stays exactly as it was found.

@@ -14,6 +14,7 @@
 #include "controls/NodeTreeDragModel.h"
 #include "platform/AnsiCodec.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -134,6 +136,10 @@ void TBookmarksForm::ConnectNotesCommands() {
                               &TBookmarksForm::TBItem445Click);
     QAction* moveDown = command(QStringLiteral("TBItem446"), QStringLiteral("Move dn"), NotesIcon("go-down"),
                                 &TBookmarksForm::TBItem446Click);
+    // The toolbar names these two as the folder commands; the menu calls
+    // them plainly.
+    rename->setToolTip(QStringLiteral("Rename folder"));
+    remove->setToolTip(QStringLiteral("Delete folder"));
     for (QAction* action : {newSubFolder, newNote, rename, remove, moveUp, moveDown})
         NotesTreeToolbar->addAction(action);
     vstNotesPopupMenu = new QMenu(vstNotesView);
@@ -233,9 +239,18 @@ void TBookmarksForm::ConnectNotesCommands() {
     rve->OnJump = [this](int position) { return rveJump(position); };
     rve->OnDoubleClick = [this](int position) { rveRVDblClick(position); };
     // Entering the editor ends a rename in the tree and accepts it.
-    rve->OnEnter = [this] {
-        if (QWidget* editor = vstNotesView->indexWidget(vstNotesView->currentIndex())) editor->clearFocus();
-    };
+    rve->OnEnter = [this] { vstNotesExit(); };
+}
+
+void TBookmarksForm::vstNotesExit() {
+    const QModelIndex index = vstNotesView->currentIndex();
+    QWidget* editor = vstNotesView->indexWidget(index);
+    if (!editor) return;
+    // Taken as the view takes it when its editor loses the focus, which a
+    // closing window does not make happen.
+    QAbstractItemDelegate* delegate = vstNotesView->itemDelegateForIndex(index);
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 // ---------------------------------------------------------------- tree display
@@ -322,7 +337,9 @@ void TBookmarksForm::vstNotesNewText(TNode* node, const QString& text) {
     TNoteData* data = vstNotes.GetNodeData(node);
     // An empty name is refused; the caption stays.
     if (!data || text.trimmed().isEmpty()) return;
-    data->Caption = AnsiCodec::FromUnicode(text).left(TNoteData::CaptionCapacity);
+    const QByteArray caption = AnsiCodec::FromUnicode(text).left(TNoteData::CaptionCapacity);
+    if (caption == data->Caption) return; // nothing to keep
+    data->Caption = caption;
     vstNotes.RepaintNode(node);
     NotesChanged();
     NotesUpdateStatus();
@@ -482,6 +499,12 @@ void TBookmarksForm::rvePaste(const QMimeData* data) {
     }
     // Otherwise the editor's own paste: rich text, or a page's pictures.
     if (ImportNoteDocument(data, false)) return;
+    if (data->hasHtml() && !data->hasUrls()) {
+        // A copy that offers a page's HTML without its text: the text of it.
+        const QString text = QTextDocumentFragment::fromHtml(data->html()).toPlainText();
+        if (!text.isEmpty()) rve->textCursor().insertText(text);
+        return;
+    }
     if (data->hasUrls()) {
         for (const QUrl& url : data->urls()) {
             if (!url.isLocalFile()) continue;

@@ -4,6 +4,7 @@
 
 #include "app/ui/BookmarksForm.h"
 #include "notes/core/NoteTextDocument.h"
+#include "notes/core/NotesFile.h"
 #include "notes/ui/NotesEditor.h"
 #include "platform/AnsiCodec.h"
 #include "platform/SettingsStore.h"
@@ -17,8 +18,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -74,6 +77,7 @@ private slots:
     void undoThenRedo();
     void undoOfTheLinkScanKeepsTheCaret();
     void renameOpensTheTreeEditor();
+    void treeToolbarAndMenuCaptions();
     void recipientsURLTakesTheAddressBox();
     void wordWrappingIsStoredWithTheSettings();
     void dividerSpansTheEditorWrappedOrNot();
@@ -194,6 +198,41 @@ void TestNotesCommands::renameOpensTheTreeEditor() {
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!tree->indexWidget(tree->currentIndex()));
     QCOMPARE(AnsiCodec::ToUnicode(window.F().vstNotes.GetNodeData(note)->Caption), QStringLiteral("Shopping list"));
+
+    // A name still being typed when the session ends, or the window closes,
+    // is the name the file keeps.
+    const auto storedCaption = [&window] {
+        TNotesDocument read;
+        if (!LoadNotesFile(window.Env.DataDir() + QStringLiteral("/Notes.wdl"), read)) return QString();
+        return AnsiCodec::ToUnicode(read.Data(read.FindNodeByID(2))->Caption);
+    };
+    for (const bool close : {false, true}) {
+        const QString typed = close ? QStringLiteral("Named at close") : QStringLiteral("Named at log-off");
+        Run(window.F(), "TBItem443");
+        editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+        QVERIFY(editor);
+        editor->setText(typed);
+        if (close)
+            QVERIFY(window.F().close());
+        else
+            window.F().WMEndSession(false);
+        QCOMPARE(storedCaption(), typed);
+        QVERIFY(!tree->indexWidget(tree->currentIndex()));
+    }
+}
+
+void TestNotesCommands::treeToolbarAndMenuCaptions() {
+    TNotesWindow window;
+    QStringList toolbar;
+    for (QAction* action : window.F().NotesTreeToolbar->actions())
+        if (!action->isSeparator()) toolbar << action->toolTip();
+    QCOMPARE(toolbar, (QStringList{"New sub folder", "Add a new note", "Rename folder", "Delete folder", "Move up",
+                                   "Move dn"}));
+    QStringList menu;
+    for (QAction* action : window.F().vstNotesPopupMenu->actions())
+        if (!action->isSeparator()) menu << action->text();
+    QCOMPARE(menu, (QStringList{"Add a new folder", "New sub folder", "Add a new note", "Rename", "Delete", "Move up",
+                                "Move dn", "Cancel"}));
 }
 
 void TestNotesCommands::recipientsURLTakesTheAddressBox() {

@@ -71,6 +71,7 @@ private slots:
     void rtfNoteOpensForEditingAndIsStoredAsRvf();
     void rtfNoteReadInPartStaysAsItWas();
     void rtfPastedAndDropped();
+    void htmlAlonePastesItsText();
     void picturesByTheirAddresses();
     void rtfNotePicturesAreFetchedTogether();
     void caretAtAPoint();
@@ -206,6 +207,20 @@ void TestNotesImportWindow::rtfPastedAndDropped() {
         form.rvePaste(table.get());
     }
     QVERIFY(form.rve->toPlainText().contains(QStringLiteral("c1\tc2\t")));
+}
+
+void TestNotesImportWindow::htmlAlonePastesItsText() {
+    TBookmarksForm form({});
+    Focus(form, FindNote(form, QStringLiteral("Note 1")));
+    QTest::keyClicks(form.rve, QStringLiteral("[]"));
+    form.rve->moveCursor(QTextCursor::PreviousCharacter);
+    // A copy that offers only HTML: its text comes in, plain.
+    QMimeData pasted;
+    pasted.setHtml(QStringLiteral("<p>One <b>bold</b> &amp; <a href=\"https://x.example/\">linked</a></p>"));
+    QVERIFY(!pasted.hasText());
+    form.rvePaste(&pasted);
+    QCOMPARE(form.rve->toPlainText(), QStringLiteral("[One bold & linked]"));
+    QVERIFY(!BoldAt(form, 5));
 }
 
 void TestNotesImportWindow::picturesByTheirAddresses() {

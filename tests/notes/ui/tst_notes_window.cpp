@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -313,6 +314,10 @@ void TestNotesWindow::damagedFileIsReportedOnceAndKept() {
         answerer.Expect(mkError, QStringLiteral("could not be read whole"), 6);
         TBookmarksForm form({});
         QCOMPARE(answerer.Asked().size(), 1);
+        // Named once, with what was found wrong.
+        const QString said = answerer.Asked().first().Text;
+        QCOMPARE(said.count(QDir::toNativeSeparators(NotesPath())), 1);
+        QVERIFY2(said.contains(QStringLiteral("claims 693 bytes")), qPrintable(said));
         // The folder read before the damage is shown.
         QCOMPARE(Shape(form).value(0), QStringLiteral("Folder/0"));
         QVERIFY(form.close());
