@@ -8,6 +8,16 @@
 #include <malloc.h>
 #endif
 
+// Under the address sanitizer the heap is the sanitizer's own: the C
+// library's heap, which the room prepares, is not where buffers come from.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVELLE_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVELLE_SANITIZED_HEAP 1
+#endif
+#endif
+
 class TBulkMemoryTest : public QObject {
     Q_OBJECT
 
@@ -17,7 +27,9 @@ private slots:
     // memory as it is, instead of taking chunks that cannot fit between the
     // small blocks and so grow the heap into fresh pages.
     void RoomOfAnEarlierLoadIsUsedAsItIs() {
-#if defined(__linux__) && defined(__GLIBC__)
+#if defined(ORVELLE_SANITIZED_HEAP)
+        QSKIP("the heap is the address sanitizer's own");
+#elif defined(__linux__) && defined(__GLIBC__)
         constexpr qint64 bytes = TBulkMemory::MinimumBytes * 2;
         QVERIFY(TBulkMemory(bytes).Prepared() >= bytes);
 
